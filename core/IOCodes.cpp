@@ -1,0 +1,56 @@
+// The I/O code table and CheckIO.
+#include "core/IOCodes.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/Exception.h"
+
+namespace tf {
+namespace {
+
+struct IOCodeRow {
+  IOCode code;
+  std::string_view text;
+};
+
+// Searched in this order; every other code gets the "I/O error %d" form.
+constexpr std::array kIOCodeTable{
+    IOCodeRow{2, "File not found"},
+    IOCodeRow{3, "Invalid filename"},
+    IOCodeRow{4, "Too many open files"},
+    IOCodeRow{5, "File access denied"},
+    IOCodeRow{100, "Read beyond end of file"},
+    IOCodeRow{101, "Disk full"},
+    IOCodeRow{106, "Invalid numeric input"},
+};
+
+thread_local IOCode pendingCode = io_code::kNone;
+
+}  // namespace
+
+std::string IOErrorMessage(IOCode code) {
+  for (const IOCodeRow& row : kIOCodeTable) {
+    if (row.code == code)
+      return std::string(row.text);
+  }
+  return "I/O error " + std::to_string(code);
+}
+
+IOCode PendingIOCode() noexcept {
+  return pendingCode;
+}
+
+void SetPendingIOCode(IOCode code) noexcept {
+  pendingCode = code;
+}
+
+void CheckIO() {
+  if (pendingCode == io_code::kNone)
+    return;
+  const IOCode code = pendingCode;
+  pendingCode = io_code::kNone;  // reported once, never again
+  throw EInOutError(IOErrorMessage(code), code);
+}
+
+}  // namespace tf

@@ -1,0 +1,58 @@
+// The record file: a file of fixed-size records reached through the file services, one system
+// call per record read or write, nothing buffered. Operations never raise; a failing one
+// leaves a pending I/O code for CheckIO. Offsets, lengths and record numbers are 64-bit, so
+// files past 2 GiB are addressed correctly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/IOCodes.h"
+#include "platform/FileServices.h"
+
+namespace tf {
+
+enum class FileState { Unassigned, Closed, Open };
+
+class TRecordFile {
+ public:
+  explicit TRecordFile(platform::FileServices& services = platform::SystemFileServices());
+  ~TRecordFile();
+  TRecordFile(const TRecordFile&) = delete;
+  TRecordFile& operator=(const TRecordFile&) = delete;
+
+  // Binds the name; the state becomes Closed. A handle that is still open is closed first, so
+  // repeated runs never leak one. Cannot fail.
+  void Associate(std::string_view name);
+  // Creates the file or cuts it to length 0, and opens it for reading and writing.
+  void CreateEmpty(std::uint32_t recordSize);
+  // Opens the existing file for reading and writing; content and length untouched.
+  void OpenExisting(std::uint32_t recordSize);
+  // One read of one record, little-endian; `value` is left unchanged on failure.
+  void ReadRecord(std::int32_t& value);
+  // One write of one record, little-endian, at the current position.
+  void WriteRecord(std::int32_t value);
+  // Moves to record `recordNumber` (from 0); the end and beyond are accepted.
+  void SeekRecord(std::int64_t recordNumber);
+  // Whether the position, in whole records, has reached the length in whole records. A partial
+  // record at the end therefore counts as the end. Asks the system for both on every call.
+  bool AtEnd();
+
+  FileState State() const noexcept { return state_; }
+  const std::string& Name() const noexcept { return name_; }
+  std::uint32_t RecordSize() const noexcept { return recordSize_; }
+
+ private:
+  void OpenCommon(platform::Disposition disposition, std::uint32_t recordSize);
+  void CloseHandle() noexcept;
+  bool RequireOpen(IOCode codeIfNot) noexcept;
+
+  platform::FileServices& services_;
+  FileState state_ = FileState::Unassigned;
+  platform::FileHandle handle_ = platform::kNoFile;
+  std::uint32_t recordSize_ = 0;
+  std::string name_;
+};
+
+}  // namespace tf

@@ -1,0 +1,126 @@
+// The transform command, step by step. Every record operation except Associate is followed by
+// CheckIO. Positions count from 1 and are handed to SeekRecord unchanged, which places the file
+// on the record after that position. Positions and counters are 64-bit; values stay 32-bit.
+#include "core/Transform.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/NumberText.h"
+
+namespace tf {
+namespace {
+
+constexpr std::uint32_t kRecordSize = sizeof(std::int32_t);
+
+struct Extreme {
+  std::int32_t value = 0;
+  std::int64_t position = 0;
+};
+
+void WriteInput(TRecordFile& file, InputLines& input) {
+  const std::int64_t count = input.Count();
+  for (std::int64_t i = 0; i < count; ++i) {
+    file.WriteRecord(ParseNumberText(input.Line(i)));
+    CheckIO();
+  }
+}
+
+// The first record for which `replaces(best, current)` never held afterwards: with "strictly
+// less" the first largest, with "strictly greater" the first smallest.
+template <typename Replaces>
+Extreme FindFirstExtreme(TRecordFile& file, Replaces replaces) {
+  file.OpenExisting(kRecordSize);
+  CheckIO();
+  Extreme best;
+  file.ReadRecord(best.value);
+  CheckIO();  // an empty file stops the run here with code 100
+  best.position = 1;
+  for (std::int64_t k = 1;; ++k) {
+    const bool atEnd = file.AtEnd();
+    CheckIO();
+    if (atEnd)
+      break;
+    std::int32_t current = 0;
+    file.ReadRecord(current);
+    CheckIO();
+    if (replaces(best.value, current))
+      best = {current, k + 1};
+  }
+  return best;
+}
+
+// Opens the file afresh and places it on the record after position `lo`, even when the span
+// is empty.
+void OpenAtSpan(TRecordFile& file, std::int64_t lo) {
+  file.OpenExisting(kRecordSize);
+  CheckIO();
+  file.SeekRecord(lo);
+  CheckIO();
+}
+
+std::int32_t SumSpan(TRecordFile& file, std::int64_t lo, std::int64_t length) {
+  std::uint32_t sum = 0;  // unsigned: the sum wraps modulo 2^32 without overflow
+  OpenAtSpan(file, lo);
+  for (std::int64_t i = 0; i < length; ++i) {
+    std::int32_t current = 0;
+    file.ReadRecord(current);
+    CheckIO();
+    sum += static_cast<std::uint32_t>(current);
+  }
+  return static_cast<std::int32_t>(sum);
+}
+
+void OverwriteSpan(TRecordFile& file, std::int64_t lo, std::int64_t length, std::int32_t sum) {
+  OpenAtSpan(file, lo);
+  for (std::int64_t i = 0; i < length; ++i) {
+    file.WriteRecord(sum);
+    CheckIO();
+  }
+}
+
+void ListFile(TRecordFile& file, OutputLines& output) {
+  file.OpenExisting(kRecordSize);
+  CheckIO();
+  for (;;) {
+    const bool atEnd = file.AtEnd();
+    CheckIO();
+    if (atEnd)
+      break;
+    std::int32_t current = 0;
+    file.ReadRecord(current);
+    CheckIO();
+    output.Append(FormatNumberText(current));
+  }
+}
+
+}  // namespace
+
+TRecordFile& DataFile() {
+  static TRecordFile file;
+  return file;
+}
+
+void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
+                  std::string_view dataFileName) {
+  output.Clear();
+  file.Associate(dataFileName);
+  file.CreateEmpty(kRecordSize);
+  CheckIO();
+  WriteInput(file, input);
+
+  const Extreme largest = FindFirstExtreme(
+      file, [](std::int32_t best, std::int32_t current) { return best < current; });
+  const Extreme smallest = FindFirstExtreme(
+      file, [](std::int32_t best, std::int32_t current) { return best > current; });
+
+  const std::int64_t lo = std::min(largest.position, smallest.position);
+  const std::int64_t hi = std::max(largest.position, smallest.position);
+  const std::int64_t spanLength = hi - lo - 1;  // -1 when all records are equal
+
+  const std::int32_t sum = SumSpan(file, lo, spanLength);
+  OverwriteSpan(file, lo, spanLength, sum);
+  ListFile(file, output);
+}
+
+}  // namespace tf

@@ -1,0 +1,27 @@
+// The transform command: writes the input lines as records, finds the first largest and the
+// first smallest record, overwrites every record strictly between them with their wrapped
+// 32-bit sum, and lists the file as output lines. All work goes through the file, record by
+// record; no list of the numbers is held. Raises EInOutError or EConvertError and catches none.
+#pragma once
+
+#include <string_view>
+
+#include "core/Lines.h"
+#include "core/RecordFile.h"
+
+namespace tf {
+
+inline constexpr std::string_view kDataFileName = "File.dat";
+
+// The one program-wide file variable. The command leaves it Open when it ends.
+TRecordFile& DataFile();
+
+void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
+                  std::string_view dataFileName = kDataFileName);
+
+// The command as the window runs it: on DataFile() and "File.dat".
+inline void RunTransform(InputLines& input, OutputLines& output) {
+  RunTransform(DataFile(), input, output);
+}
+
+}  // namespace tf

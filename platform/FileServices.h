@@ -1,0 +1,45 @@
+// The operating system's file services, reduced to the seven operations that the record file
+// needs. core/ reaches the file system only through this interface; each backend (posix/,
+// win32/) implements it once and reports failures as I/O codes in the Windows numbering.
+#pragma once
+
+#include <cstdint>
+
+namespace tf::platform {
+
+// An open file as the backend knows it (a descriptor or a handle widened to 64 bits).
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Every operation returns an I/O code: 0 on success, otherwise the operating system's error in
+// the Windows numbering (2 file not found, 5 access denied, 112 disk full, ...).
+using IOCode = std::int32_t;
+
+enum class Disposition {
+  CreateAlways,  // create a missing file, cut an existing one to length 0
+  OpenExisting,  // the file must exist; content and length untouched
+};
+
+class FileServices {
+ public:
+  virtual ~FileServices() = default;
+
+  // Opens `name` for reading and writing, shared with other readers and writers; position 0.
+  virtual IOCode Open(const char* name, Disposition disposition, FileHandle& file) = 0;
+  // One system read or write of up to `size` bytes at the current position; `transferred` is
+  // what the system actually moved, which may be less than `size` without an error.
+  virtual IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+                      std::uint32_t& transferred) = 0;
+  virtual IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+                       std::uint32_t& transferred) = 0;
+  // Moves to a byte offset from the start; offsets past the end are accepted.
+  virtual IOCode Seek(FileHandle file, std::int64_t offset) = 0;
+  virtual IOCode Position(FileHandle file, std::int64_t& offset) = 0;
+  virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
+  virtual IOCode Close(FileHandle file) = 0;
+};
+
+// The backend of the operating system the program was built for.
+FileServices& SystemFileServices();
+
+}  // namespace tf::platform

@@ -1,0 +1,179 @@
+// POSIX backend of the file services.
+//
+//   1. errno to Windows numbering: one table, one row per errno.
+//   2. Retry wrappers: EINTR is retried here and nowhere else.
+//   3. The seven operations, each one system call (AtEnd's two queries are two operations).
+#include "platform/posix/PosixFileServices.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace tf::platform::posix {
+namespace {
+
+// ---- 1. errno to the Windows error numbering ------------------------------------------------
+
+struct ErrnoRow {
+  int error;
+  IOCode code;
+};
+
+// The Windows number whose meaning is closest to each errno the file calls can report. The
+// I/O code table gives texts to 2 to 5; every other number is shown as "I/O error N", just as
+// the Windows build shows the same condition.
+constexpr std::array kErrnoToWindows{
+    ErrnoRow{ENOENT, 2},        // ERROR_FILE_NOT_FOUND
+    ErrnoRow{ENOTDIR, 3},       // ERROR_PATH_NOT_FOUND: a directory part is not a directory
+    ErrnoRow{ENAMETOOLONG, 3},  // ERROR_PATH_NOT_FOUND
+    ErrnoRow{ELOOP, 3},         // ERROR_PATH_NOT_FOUND: the path cannot be resolved
+    ErrnoRow{EMFILE, 4},        // ERROR_TOO_MANY_OPEN_FILES
+    ErrnoRow{ENFILE, 4},        // ERROR_TOO_MANY_OPEN_FILES: the system-wide table is full
+    ErrnoRow{EACCES, 5},        // ERROR_ACCESS_DENIED
+    ErrnoRow{EPERM, 5},         // ERROR_ACCESS_DENIED
+    ErrnoRow{EROFS, 5},         // ERROR_ACCESS_DENIED: Windows refuses a read-only volume so
+    ErrnoRow{EISDIR, 5},        // ERROR_ACCESS_DENIED: what CreateFile gives for a directory
+    ErrnoRow{EBADF, 6},         // ERROR_INVALID_HANDLE
+    ErrnoRow{ENOMEM, 8},        // ERROR_NOT_ENOUGH_MEMORY
+    ErrnoRow{EXDEV, 17},        // ERROR_NOT_SAME_DEVICE
+    ErrnoRow{ETXTBSY, 32},      // ERROR_SHARING_VIOLATION: a running program's file
+    ErrnoRow{EAGAIN, 33},       // ERROR_LOCK_VIOLATION: a mandatory lock or lease is held
+    ErrnoRow{ENOSYS, 50},       // ERROR_NOT_SUPPORTED
+    ErrnoRow{EOPNOTSUPP, 50},   // ERROR_NOT_SUPPORTED
+    ErrnoRow{EEXIST, 80},       // ERROR_FILE_EXISTS
+    ErrnoRow{EINVAL, 87},       // ERROR_INVALID_PARAMETER
+    ErrnoRow{EPIPE, 109},       // ERROR_BROKEN_PIPE
+    ErrnoRow{ENOSPC, 112},      // ERROR_DISK_FULL
+    ErrnoRow{EDQUOT, 112},      // ERROR_DISK_FULL: the user's quota is used up
+    ErrnoRow{ESPIPE, 132},      // ERROR_SEEK_ON_DEVICE
+    ErrnoRow{ENOTEMPTY, 145},   // ERROR_DIR_NOT_EMPTY
+    ErrnoRow{EBUSY, 170},       // ERROR_BUSY
+    ErrnoRow{EFBIG, 223},       // ERROR_FILE_TOO_LARGE: past the process's file-size limit
+    ErrnoRow{EOVERFLOW, 534},   // ERROR_ARITHMETIC_OVERFLOW
+    ErrnoRow{EIO, 1117},        // ERROR_IO_DEVICE
+    ErrnoRow{ETIMEDOUT, 1460},  // ERROR_TIMEOUT
+};
+
+// Windows reserves bit 29 of an error number for application-defined codes, so an errno
+// without a row keeps its own value there and never collides with a real Windows number.
+constexpr IOCode kUnmappedErrnoBit = 0x20000000;
+
+// ---- 2. Retry wrappers ----------------------------------------------------------------------
+
+template <typename Call>
+auto RetryOnInterrupt(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+IOCode LastError() {
+  return WindowsCodeFromErrno(errno);
+}
+
+int Descriptor(FileHandle file) {
+  return static_cast<int>(file);
+}
+
+}  // namespace
+
+IOCode WindowsCodeFromErrno(int error) {
+  for (const ErrnoRow& row : kErrnoToWindows) {
+    if (row.error == error)
+      return row.code;
+  }
+  return kUnmappedErrnoBit | error;
+}
+
+PosixCalls RealPosixCalls() {
+  return PosixCalls{
+      .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      .read = ::read,
+      .write = ::write,
+      .lseek = ::lseek,
+      .fstat = ::fstat,
+      .close = ::close,
+  };
+}
+
+// ---- 3. The operations ----------------------------------------------------------------------
+
+IOCode PosixFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+  int flags = O_RDWR | O_CLOEXEC;
+  if (disposition == Disposition::CreateAlways)
+    flags |= O_CREAT | O_TRUNC;
+  // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
+  const int fd = RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
+  if (fd == -1)
+    return LastError();
+  file = fd;
+  return 0;
+}
+
+IOCode PosixFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                               std::uint32_t& transferred) {
+  const ssize_t got = RetryOnInterrupt([&] { return calls_.read(Descriptor(file), buffer, size); });
+  if (got == -1)
+    return LastError();
+  transferred = static_cast<std::uint32_t>(got);
+  return 0;
+}
+
+IOCode PosixFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                std::uint32_t& transferred) {
+  const ssize_t put =
+      RetryOnInterrupt([&] { return calls_.write(Descriptor(file), buffer, size); });
+  if (put == -1)
+    return LastError();
+  transferred = static_cast<std::uint32_t>(put);
+  return 0;
+}
+
+IOCode PosixFileServices::Seek(FileHandle file, std::int64_t offset) {
+  const off_t reached =
+      RetryOnInterrupt([&] { return calls_.lseek(Descriptor(file), offset, SEEK_SET); });
+  if (reached == -1)
+    return LastError();
+  return 0;
+}
+
+IOCode PosixFileServices::Position(FileHandle file, std::int64_t& offset) {
+  const off_t current =
+      RetryOnInterrupt([&] { return calls_.lseek(Descriptor(file), 0, SEEK_CUR); });
+  if (current == -1)
+    return LastError();
+  offset = current;
+  return 0;
+}
+
+IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
+  struct stat status {};
+  if (RetryOnInterrupt([&] { return calls_.fstat(Descriptor(file), &status); }) == -1) {
+    return LastError();
+  }
+  length = status.st_size;
+  return 0;
+}
+
+IOCode PosixFileServices::Close(FileHandle file) {
+  // Not retried: on Linux the descriptor is released even when close reports EINTR, and a
+  // second close could hit a descriptor that another open has reused meanwhile.
+  if (calls_.close(Descriptor(file)) == -1 && errno != EINTR)
+    return LastError();
+  return 0;
+}
+
+}  // namespace tf::platform::posix
+
+namespace tf::platform {
+
+FileServices& SystemFileServices() {
+  static posix::PosixFileServices services;
+  return services;
+}
+
+}  // namespace tf::platform

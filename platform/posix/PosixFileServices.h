@@ -1,0 +1,48 @@
+// POSIX backend of the file services. Every system call goes through a table of function
+// pointers (`PosixCalls`) so tests can replace one call with a failing or short one without
+// touching the backend or the core.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+
+#include "platform/FileServices.h"
+
+namespace tf::platform::posix {
+
+struct PosixCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t size);
+  ssize_t (*write)(int fd, const void* buffer, size_t size);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*fstat)(int fd, struct stat* status);
+  int (*close)(int fd);
+};
+
+// The real calls of the C library.
+PosixCalls RealPosixCalls();
+
+// Translates an errno value into the Windows error numbering of the I/O code table.
+IOCode WindowsCodeFromErrno(int error);
+
+class PosixFileServices final : public FileServices {
+ public:
+  explicit PosixFileServices(PosixCalls calls = RealPosixCalls()) : calls_(calls) {}
+
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override;
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override;
+  IOCode Seek(FileHandle file, std::int64_t offset) override;
+  IOCode Position(FileHandle file, std::int64_t& offset) override;
+  IOCode Length(FileHandle file, std::int64_t& length) override;
+  IOCode Close(FileHandle file) override;
+
+ private:
+  PosixCalls calls_;
+};
+
+}  // namespace tf::platform::posix
