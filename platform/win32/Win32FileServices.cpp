@@ -1,0 +1,114 @@
+// Windows backend of the file services: each operation is one kernel32 call, and a failure is
+// the number GetLastError reports, passed through unchanged, since the I/O codes already use
+// the Windows numbering (2 file not found, 5 access denied, 32 sharing violation, ...).
+#include "platform/win32/Win32FileServices.h"
+
+namespace tf::platform::win32 {
+namespace {
+
+HANDLE AsHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+FileHandle AsFileHandle(HANDLE handle) {
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+DWORD DispositionFlag(Disposition disposition) {
+  switch (disposition) {
+    case Disposition::CreateAlways:
+      return CREATE_ALWAYS;
+    case Disposition::OpenExisting:
+      return OPEN_EXISTING;
+  }
+  return OPEN_EXISTING;
+}
+
+}  // namespace
+
+Win32Calls RealWin32Calls() {
+  return Win32Calls{
+      .createFileA = ::CreateFileA,
+      .readFile = ::ReadFile,
+      .writeFile = ::WriteFile,
+      .setFilePointerEx = ::SetFilePointerEx,
+      .getFileSizeEx = ::GetFileSizeEx,
+      .closeHandle = ::CloseHandle,
+      .getLastError = ::GetLastError,
+  };
+}
+
+IOCode Win32FileServices::LastError() const {
+  // System error numbers fit in 31 bits, so the value stays the same as a signed code.
+  return static_cast<IOCode>(calls_.getLastError());
+}
+
+IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+  // Reading and writing are shared with other openers, deletion is not.
+  const HANDLE opened =
+      calls_.createFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, DispositionFlag(disposition), FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE)
+    return LastError();
+  file = AsFileHandle(opened);
+  return 0;
+}
+
+IOCode Win32FileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                               std::uint32_t& transferred) {
+  DWORD got = 0;
+  if (!calls_.readFile(AsHandle(file), buffer, size, &got, nullptr))
+    return LastError();
+  transferred = got;
+  return 0;
+}
+
+IOCode Win32FileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                std::uint32_t& transferred) {
+  DWORD put = 0;
+  if (!calls_.writeFile(AsHandle(file), buffer, size, &put, nullptr))
+    return LastError();
+  transferred = put;
+  return 0;
+}
+
+IOCode Win32FileServices::Seek(FileHandle file, std::int64_t offset) {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = offset;
+  if (!calls_.setFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN))
+    return LastError();
+  return 0;
+}
+
+IOCode Win32FileServices::Position(FileHandle file, std::int64_t& offset) {
+  LARGE_INTEGER reached{};
+  if (!calls_.setFilePointerEx(AsHandle(file), LARGE_INTEGER{}, &reached, FILE_CURRENT))
+    return LastError();
+  offset = reached.QuadPart;
+  return 0;
+}
+
+IOCode Win32FileServices::Length(FileHandle file, std::int64_t& length) {
+  LARGE_INTEGER size{};
+  if (!calls_.getFileSizeEx(AsHandle(file), &size))
+    return LastError();
+  length = size.QuadPart;
+  return 0;
+}
+
+IOCode Win32FileServices::Close(FileHandle file) {
+  if (!calls_.closeHandle(AsHandle(file)))
+    return LastError();
+  return 0;
+}
+
+}  // namespace tf::platform::win32
+
+namespace tf::platform {
+
+FileServices& SystemFileServices() {
+  static win32::Win32FileServices services;
+  return services;
+}
+
+}  // namespace tf::platform

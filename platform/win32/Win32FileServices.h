@@ -1,0 +1,50 @@
+// Windows backend of the file services. Every system call goes through a table of function
+// pointers (`Win32Calls`) so tests can replace one call with a failing or short one without
+// touching the backend or the core; the table's defaults are the real kernel32 functions.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "platform/FileServices.h"
+
+namespace tf::platform::win32 {
+
+// Each member has exactly the type of the kernel32 function it stands for.
+struct Win32Calls {
+  decltype(&::CreateFileA) createFileA;
+  decltype(&::ReadFile) readFile;
+  decltype(&::WriteFile) writeFile;
+  decltype(&::SetFilePointerEx) setFilePointerEx;
+  decltype(&::GetFileSizeEx) getFileSizeEx;
+  decltype(&::CloseHandle) closeHandle;
+  // Read right after a call reports failure; a replaced call sets the number it wants seen.
+  decltype(&::GetLastError) getLastError;
+};
+
+// The real calls of kernel32.
+Win32Calls RealWin32Calls();
+
+class Win32FileServices final : public FileServices {
+ public:
+  explicit Win32FileServices(Win32Calls calls = RealWin32Calls()) : calls_(calls) {}
+
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override;
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override;
+  IOCode Seek(FileHandle file, std::int64_t offset) override;
+  IOCode Position(FileHandle file, std::int64_t& offset) override;
+  IOCode Length(FileHandle file, std::int64_t& length) override;
+  IOCode Close(FileHandle file) override;
+
+ private:
+  IOCode LastError() const;
+
+  Win32Calls calls_;
+};
+
+}  // namespace tf::platform::win32
