@@ -1,0 +1,21 @@
+// The command line of typed-files-cli: [--data PATH] [--trace] [FILE], --help, --version.
+#pragma once
+
+#include <string>
+
+namespace tf::cli {
+
+struct Options {
+  enum class Action { Run, Help, Version, UsageError };
+  Action action = Action::Run;
+  std::string dataPath = "File.dat";
+  std::string inputPath = "-";  // "-" is standard input
+  bool trace = false;
+  std::string problem;  // what was wrong, for UsageError
+};
+
+Options ParseCommandLine(int argc, char** argv);
+
+inline constexpr const char* kUsage = "usage: typed-files-cli [--data PATH] [--trace] [FILE]";
+
+}  // namespace tf::cli

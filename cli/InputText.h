@@ -1,0 +1,69 @@
+// Input lines of the command-line companion. A line ends at LF, and a CR right before the LF
+// is dropped; a last empty line is not a line, so empty input has none. A named file is read
+// twice (once to count, once to fetch in order) so its text is never held; standard input,
+// which cannot be read twice, is held as text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/Exception.h"
+#include "core/Lines.h"
+
+namespace tf::cli {
+
+// The input could not be opened or read; the message names the file and the system's reason.
+class InputError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Opens `path` at once, so a missing or unreadable file is reported before anything else
+// happens; "-" means standard input.
+std::unique_ptr<InputLines> OpenInputLines(const std::string& path);
+
+// Splits text into lines by the rule above, one chunk of bytes at a time.
+class LineSplitter {
+ public:
+  // Feeds the next chunk; calls `onLine(view)` for each line completed inside it.
+  template <typename OnLine>
+  void Feed(std::string_view chunk, OnLine&& onLine);
+  // Ends the text; calls `onLine` for a last line without LF, if it is not empty.
+  template <typename OnLine>
+  void Finish(OnLine&& onLine);
+
+ private:
+  std::string partial_;  // the start of a line that continues into the next chunk
+};
+
+template <typename OnLine>
+void LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
+  while (!chunk.empty()) {
+    const std::size_t lf = chunk.find('\n');
+    if (lf == std::string_view::npos) {
+      partial_.append(chunk);
+      return;
+    }
+    std::string_view line = chunk.substr(0, lf);
+    if (!partial_.empty()) {
+      partial_.append(line);
+      line = partial_;
+    }
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    onLine(line);
+    partial_.clear();
+    chunk.remove_prefix(lf + 1);
+  }
+}
+
+template <typename OnLine>
+void LineSplitter::Finish(OnLine&& onLine) {
+  if (!partial_.empty())
+    onLine(std::string_view(partial_));
+  partial_.clear();
+}
+
+}  // namespace tf::cli
