@@ -1,0 +1,93 @@
+// Fault-plan decorator: a failing call never reaches the file; a short one reaches it with
+// the smaller byte count.
+#include "tests/support/FaultInjectingFileServices.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tf::test {
+
+FileFault FileFault::Failing(FileOperation operation, std::int64_t callNumber,
+                             platform::IOCode code) {
+  return FileFault{operation, callNumber, code, std::nullopt};
+}
+
+FileFault FileFault::Short(FileOperation operation, std::int64_t callNumber, std::uint32_t bytes) {
+  return FileFault{operation, callNumber, 0, bytes};
+}
+
+std::ostream& operator<<(std::ostream& out, const FileFault& fault) {
+  out << fault.operation << " #" << fault.callNumber;
+  if (fault.code != 0)
+    out << " fails with " << fault.code;
+  if (fault.transferLimit)
+    out << " moves at most " << *fault.transferLimit << " bytes";
+  return out;
+}
+
+const FileFault* FaultInjectingFileServices::Next(FileOperation operation) {
+  const std::int64_t number = tally_.Add(operation);
+  const auto planned = std::find_if(plan_.begin(), plan_.end(), [&](const FileFault& fault) {
+    return fault.operation == operation && fault.callNumber == number;
+  });
+  if (planned == plan_.end())
+    return nullptr;
+  ++faultsInjected_;
+  return &*planned;
+}
+
+platform::IOCode FaultInjectingFileServices::Open(const char* name,
+                                                  platform::Disposition disposition,
+                                                  platform::FileHandle& file) {
+  if (const FileFault* fault = Next(FileOperation::Open); fault && fault->code != 0)
+    return fault->code;
+  return inner_.Open(name, disposition, file);
+}
+
+platform::IOCode FaultInjectingFileServices::Read(platform::FileHandle file, void* buffer,
+                                                  std::uint32_t size, std::uint32_t& transferred) {
+  const FileFault* fault = Next(FileOperation::Read);
+  if (fault && fault->code != 0)
+    return fault->code;
+  if (fault && fault->transferLimit)
+    size = std::min(size, *fault->transferLimit);
+  return inner_.Read(file, buffer, size, transferred);
+}
+
+platform::IOCode FaultInjectingFileServices::Write(platform::FileHandle file, const void* buffer,
+                                                   std::uint32_t size, std::uint32_t& transferred) {
+  const FileFault* fault = Next(FileOperation::Write);
+  if (fault && fault->code != 0)
+    return fault->code;
+  if (fault && fault->transferLimit)
+    size = std::min(size, *fault->transferLimit);
+  return inner_.Write(file, buffer, size, transferred);
+}
+
+platform::IOCode FaultInjectingFileServices::Seek(platform::FileHandle file, std::int64_t offset) {
+  if (const FileFault* fault = Next(FileOperation::Seek); fault && fault->code != 0)
+    return fault->code;
+  return inner_.Seek(file, offset);
+}
+
+platform::IOCode FaultInjectingFileServices::Position(platform::FileHandle file,
+                                                      std::int64_t& offset) {
+  if (const FileFault* fault = Next(FileOperation::Position); fault && fault->code != 0)
+    return fault->code;
+  return inner_.Position(file, offset);
+}
+
+platform::IOCode FaultInjectingFileServices::Length(platform::FileHandle file,
+                                                    std::int64_t& length) {
+  if (const FileFault* fault = Next(FileOperation::Length); fault && fault->code != 0)
+    return fault->code;
+  return inner_.Length(file, length);
+}
+
+platform::IOCode FaultInjectingFileServices::Close(platform::FileHandle file) {
+  const FileFault* fault = Next(FileOperation::Close);
+  const platform::IOCode code = inner_.Close(file);
+  return fault && fault->code != 0 ? fault->code : code;
+}
+
+}  // namespace tf::test

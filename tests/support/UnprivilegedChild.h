@@ -1,0 +1,18 @@
+// Runs a piece of a test in a forked child as the unprivileged user and group 65534, so that
+// mode bits refuse access even when the tests run as root (as CI does). When the tests already
+// run as an ordinary user the child keeps that user: the mode bits refuse it just the same.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tf::test {
+
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+// The text that `body` returns in the child; the test compares it in the parent. An exception
+// in the child, a failed drop of privileges or an abnormal end comes back as a text that says
+// so, which then fails the comparison with a readable message.
+std::string RunInUnprivilegedChild(const std::function<std::string()>& body);
+
+}  // namespace tf::test

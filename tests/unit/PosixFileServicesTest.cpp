@@ -1,0 +1,257 @@
+// The POSIX file-services backend: the errno translation, EINTR retried inside the backend,
+// failures of each call reported as their Windows codes, short transfers reported as counts,
+// and the open flags, over a scripted system-call table and a real temporary directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/posix/PosixFileServices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileOperation.h"
+#include "tests/support/PosixCallScript.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace tf::test {
+namespace {
+
+using platform::Disposition;
+using platform::FileHandle;
+using platform::IOCode;
+using platform::posix::PosixFileServices;
+using platform::posix::WindowsCodeFromErrno;
+
+TEST(WindowsCodeFromErrno, MapsTheErrorsThatTheCodeTableNames) {
+  struct Row {
+    int error;
+    IOCode code;
+  };
+  constexpr std::array rows{
+      Row{ENOENT, 2},
+      Row{ENOTDIR, 3},
+      Row{ENAMETOOLONG, 3},
+      Row{EMFILE, 4},
+      Row{ENFILE, 4},
+      Row{EACCES, 5},
+      Row{EPERM, 5},
+      Row{EROFS, 5},
+      Row{EISDIR, 5},
+      Row{ENOSPC, 112},
+      Row{EDQUOT, 112},
+      // without a row of its own an errno keeps its value above the Windows numbers
+      Row{EPROTO, 0x20000000 | EPROTO},
+      Row{ENOLINK, 0x20000000 | ENOLINK},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
+    EXPECT_EQ(WindowsCodeFromErrno(row.error), row.code);
+  }
+}
+
+// A backend over the scripted calls and one real file "data" holding 8 bytes, open in handle_
+// unless the test closes it.
+class PosixBackendTest : public TemporaryDirectoryTest {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(path_, {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, handle_), 0);
+  }
+  void TearDown() override {
+    if (handle_ != platform::kNoFile)
+      ::close(static_cast<int>(handle_));
+  }
+
+  // One call of `operation` on handle_; an Open replaces handle_ with a new one.
+  IOCode Perform(FileOperation operation) {
+    std::uint8_t buffer[4] = {9, 9, 9, 9};
+    std::uint32_t transferred = 0;
+    std::int64_t value = 0;
+    switch (operation) {
+      case FileOperation::Open: {
+        FileHandle reopened = platform::kNoFile;
+        const IOCode code = services_.Open(path_.c_str(), Disposition::OpenExisting, reopened);
+        if (reopened != platform::kNoFile) {
+          ::close(static_cast<int>(handle_));
+          handle_ = reopened;
+        }
+        return code;
+      }
+      case FileOperation::Read:
+        return services_.Read(handle_, buffer, 4, transferred);
+      case FileOperation::Write:
+        return services_.Write(handle_, buffer, 4, transferred);
+      case FileOperation::Seek:
+        return services_.Seek(handle_, 4);
+      case FileOperation::Position:
+        return services_.Position(handle_, value);
+      case FileOperation::Length:
+        return services_.Length(handle_, value);
+      case FileOperation::Close: {
+        const IOCode code = services_.Close(handle_);
+        handle_ = platform::kNoFile;
+        return code;
+      }
+    }
+    return -1;
+  }
+
+  std::string path_ = dir_.File("data");
+  PosixCallScript script_;
+  PosixFileServices services_{PosixCallScript::Table()};
+  FileHandle handle_ = platform::kNoFile;
+};
+
+struct CallRow {
+  const char* name;
+  FileOperation operation;
+  PosixCall call;
+};
+
+constexpr std::array kRetriedCalls{
+    CallRow{"Open", FileOperation::Open, PosixCall::Open},
+    CallRow{"Read", FileOperation::Read, PosixCall::Read},
+    CallRow{"Write", FileOperation::Write, PosixCall::Write},
+    CallRow{"Seek", FileOperation::Seek, PosixCall::Lseek},
+    CallRow{"Position", FileOperation::Position, PosixCall::Lseek},
+    CallRow{"Length", FileOperation::Length, PosixCall::Fstat},
+};
+
+class InterruptedCall : public PosixBackendTest, public testing::WithParamInterface<CallRow> {};
+
+TEST_P(InterruptedCall, IsRetriedUntilItCompletes) {
+  const CallRow& row = GetParam();
+  const int before = script_.Calls(row.call);
+  script_.Fail(row.call, EINTR, 2);
+  EXPECT_EQ(Perform(row.operation), 0);
+  EXPECT_EQ(script_.Calls(row.call) - before, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, InterruptedCall, testing::ValuesIn(kRetriedCalls),
+                         RowName());
+
+TEST_F(PosixBackendTest, InterruptedCloseIsNotRetriedAndCountsAsDone) {
+  // The descriptor is gone after an interrupted close on Linux; a second close could hit a
+  // descriptor that another open reused meanwhile.
+  script_.Fail(PosixCall::Close, EINTR);
+  EXPECT_EQ(Perform(FileOperation::Close), 0);
+  EXPECT_EQ(script_.Calls(PosixCall::Close), 1);
+}
+
+struct FailureRow {
+  const char* name;
+  FileOperation operation;
+  PosixCall call;
+  int error;
+  IOCode code;
+};
+
+constexpr std::array kFailures{
+    FailureRow{"OpenDenied", FileOperation::Open, PosixCall::Open, EACCES, 5},
+    FailureRow{"OpenTooManyFiles", FileOperation::Open, PosixCall::Open, EMFILE, 4},
+    FailureRow{"ReadDeviceError", FileOperation::Read, PosixCall::Read, EIO, 1117},
+    FailureRow{"WriteDiskFull", FileOperation::Write, PosixCall::Write, ENOSPC, 112},
+    FailureRow{"WriteQuota", FileOperation::Write, PosixCall::Write, EDQUOT, 112},
+    FailureRow{"WriteUnmapped", FileOperation::Write, PosixCall::Write, EPROTO,
+               0x20000000 | EPROTO},
+    FailureRow{"SeekInvalid", FileOperation::Seek, PosixCall::Lseek, EINVAL, 87},
+    FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
+    FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
+    FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
+};
+
+class FailingCall : public PosixBackendTest, public testing::WithParamInterface<FailureRow> {};
+
+TEST_P(FailingCall, ReportsTheMappedCode) {
+  const FailureRow& row = GetParam();
+  script_.Fail(row.call, row.error);
+  EXPECT_EQ(Perform(row.operation), row.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, FailingCall, testing::ValuesIn(kFailures), RowName());
+
+TEST_F(PosixBackendTest, ShortReadIsASuccessWithTheCountTransferred) {
+  script_.Limit(PosixCall::Read, 3);
+  std::uint8_t buffer[4] = {0, 0, 0, 0};
+  std::uint32_t transferred = 99;
+  EXPECT_EQ(services_.Read(handle_, buffer, 4, transferred), 0);
+  EXPECT_EQ(transferred, 3U);
+  EXPECT_EQ(buffer[2], 3);
+}
+
+TEST_F(PosixBackendTest, ShortWriteIsASuccessWithTheCountTransferred) {
+  script_.Limit(PosixCall::Write, 2);
+  const std::uint8_t bytes[4] = {0xAA, 0xBB, 0xCC, 0xDD};
+  std::uint32_t transferred = 99;
+  EXPECT_EQ(services_.Write(handle_, bytes, 4, transferred), 0);
+  EXPECT_EQ(transferred, 2U);
+  EXPECT_EQ(ReadFileBytes(path_), (Bytes{0xAA, 0xBB, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(PosixBackendTest, ReadAtTheEndTransfersNothing) {
+  ASSERT_EQ(services_.Seek(handle_, 8), 0);
+  std::uint8_t buffer[4] = {};
+  std::uint32_t transferred = 99;
+  EXPECT_EQ(services_.Read(handle_, buffer, 4, transferred), 0);
+  EXPECT_EQ(transferred, 0U);
+}
+
+TEST_F(PosixBackendTest, SeekPastTheEndIsAcceptedAndChangesNoLength) {
+  EXPECT_EQ(services_.Seek(handle_, 1000), 0);
+  std::int64_t position = -1;
+  std::int64_t length = -1;
+  EXPECT_EQ(services_.Position(handle_, position), 0);
+  EXPECT_EQ(services_.Length(handle_, length), 0);
+  EXPECT_EQ(position, 1000);
+  EXPECT_EQ(length, 8);
+}
+
+TEST_F(PosixBackendTest, OpenedHandlesAreClosedOnExec) {
+  // A program that the user starts from the window must not inherit the data file.
+  const int flags = ::fcntl(static_cast<int>(handle_), F_GETFD);
+  ASSERT_NE(flags, -1);
+  EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
+TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {
+  FileHandle kept = platform::kNoFile;
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, kept), 0);
+  ::close(static_cast<int>(kept));
+  EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
+  FileHandle cut = platform::kNoFile;
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, cut), 0);
+  ::close(static_cast<int>(cut));
+  EXPECT_TRUE(ReadFileBytes(path_).empty());
+}
+
+TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
+  WriteFileBytes(dir_.File("plain"), {});
+  std::filesystem::create_directory(dir_.Path() / "folder");
+  struct Row {
+    std::string path;
+    Disposition disposition;
+    IOCode code;
+  };
+  const std::array rows{
+      Row{dir_.File("missing"), Disposition::OpenExisting, 2},
+      Row{dir_.File("no-folder/File.dat"), Disposition::CreateAlways, 2},
+      Row{dir_.File("plain/File.dat"), Disposition::OpenExisting, 3},       // ENOTDIR
+      Row{dir_.File(std::string(300, 'n')), Disposition::CreateAlways, 3},  // ENAMETOOLONG
+      Row{dir_.File("folder"), Disposition::CreateAlways, 5},               // EISDIR
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    FileHandle file = platform::kNoFile;
+    EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, file), row.code);
+    EXPECT_EQ(file, platform::kNoFile);
+  }
+}
+
+}  // namespace
+}  // namespace tf::test
