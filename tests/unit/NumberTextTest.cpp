@@ -19,6 +19,14 @@ using namespace std::string_view_literals;
 
 constexpr std::int32_t kUntouched = 0x5EED5EED;  // never the value of any row below
 
+// The message for a rejected text. Appended piece by piece: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on a chain of string additions.
+std::string RejectionMessage(std::string_view text) {
+  std::string message("'");
+  message.append(text).append("' is not a valid integer value");
+  return message;
+}
+
 struct ValidText {
   const char* name;
   std::string_view text;
@@ -147,7 +155,7 @@ class InvalidNumberText : public testing::TestWithParam<InvalidText> {};
 TEST_P(InvalidNumberText, IsRejectedQuotingTheTextWhole) {
   const InvalidText& row = GetParam();
   SCOPED_TRACE(row.reason);
-  const std::string quoted = "'" + std::string(row.text) + "' is not a valid integer value";
+  const std::string quoted = RejectionMessage(row.text);
   try {
     const std::int32_t value = ParseNumberText(row.text);
     ADD_FAILURE() << "accepted as " << value;
@@ -197,7 +205,7 @@ TEST(NumberTextMessage, QuotesALongTextWhole) {
     ParseNumberText(text);
     ADD_FAILURE() << "accepted";
   } catch (const EConvertError& error) {
-    EXPECT_EQ(error.Message(), "'" + text + "' is not a valid integer value");
+    EXPECT_EQ(error.Message(), RejectionMessage(text));
   }
 }
 
