@@ -1,0 +1,152 @@
+// Qt side of the application object: a QApplication whose every event delivery runs inside the
+// guard, the default title and icon, the forms it owns and the end when the main window closes.
+#include "window/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <cassert>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "QtBackend.h"
+#include "window/Rules.h"
+
+namespace tf {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The outer guard: an error that escapes the handling of any event, outside the innermost
+// guards of the components, is shown and goes no further, so it never unwinds through Qt's
+// event loop.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv, std::function<void()> handleCurrentException)
+      : QApplication(argc, argv), handleCurrentException_(std::move(handleCurrentException)) {}
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      handleCurrentException_();
+      return false;
+    }
+  }
+
+ private:
+  std::function<void()> handleCurrentException_;
+};
+
+// Runs before QApplication exists, since Qt reads these settings when it starts.
+void PrepareQt() {
+  // The window layer scales by the screen's density itself; Qt's own scaling would scale the
+  // same sizes a second time and hide the real density behind a device pixel ratio.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+// Forms are drawn for the design font, which this system does not have; Liberation Sans has its
+// proportions (the labels' widths come out as designed), DejaVu Sans is the fallback. Both have
+// Cyrillic.
+void SubstituteDesignFont() {
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+}  // namespace
+
+class TApplication::Impl {
+ public:
+  Impl(int& argc, char** argv, TApplication& owner)
+      : qt(argc, argv, [&owner] { owner.HandleCurrentException(); }) {}
+
+  GuardedApplication qt;
+  std::string title;
+  // Destroyed before `qt`; the first one is the main window.
+  std::vector<std::unique_ptr<TForm>> forms;
+};
+
+TApplication::TApplication(int& argc, char** argv) {
+  assert(Application == nullptr && "one application object per process");
+  PrepareQt();
+  impl_ = std::make_unique<Impl>(argc, argv, *this);
+  Application = this;
+  SubstituteDesignFont();
+  impl_->qt.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+  impl_->title = TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
+  if (QFile::exists(QStringLiteral(":/MAINICON"))) {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  }
+}
+
+TApplication::~TApplication() {
+  impl_->forms.clear();
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (OnInitialize) {
+    OnInitialize();
+  }
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+  if (impl_->forms.empty()) {
+    form->Native().window.onClosed = [this] { Terminate(); };
+  }
+  impl_->forms.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+  if (TForm* main = MainForm()) {
+    // Linux has no start-up show request, so the main window opens in its designed state.
+    main->Show();
+    QApplication::exec();
+  }
+}
+
+void TApplication::Terminate() {
+  QCoreApplication::quit();
+}
+
+const std::string& TApplication::Title() const noexcept {
+  return impl_->title;
+}
+
+TForm* TApplication::MainForm() const noexcept {
+  return impl_->forms.empty() ? nullptr : impl_->forms.front().get();
+}
+
+void TApplication::Guarded(const std::function<void()>& action) noexcept {
+  try {
+    action();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+void TApplication::HandleCurrentException() noexcept {
+  std::string message;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = "An error of unknown kind";
+  }
+  // No press or drag stays in progress behind the box.
+  if (QWidget* grabber = QWidget::mouseGrabber()) {
+    grabber->releaseMouse();
+  }
+  ShowException(message);
+}
+
+void TApplication::ShowException(std::string_view message) {
+  ErrorBox::Show(QString::fromStdString(impl_->title),
+                 QString::fromStdString(WithFinalPeriod(message)));
+}
+
+}  // namespace tf

@@ -1,0 +1,42 @@
+// The failure display's message box over QMessageBox, with the seam through which tests see and
+// answer it. Modal for the whole application: no window of the program takes input while shown.
+#include <QApplication>
+#include <QTimer>
+#include <utility>
+
+#include "QtBackend.h"
+
+namespace tf {
+
+namespace {
+ErrorBox::Observer g_observer;
+}  // namespace
+
+void ErrorBox::SetObserver(Observer observer) {
+  g_observer = std::move(observer);
+}
+
+void ErrorBox::Show(const QString& caption, const QString& text) {
+  const QPointer<QWidget> activeWindow = QApplication::activeWindow();
+  const QPointer<QWidget> focusWidget = QApplication::focusWidget();
+
+  // No parent: the box belongs to the application, not to one window, and blocks them all.
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if (activeWindow != nullptr) {
+    box.setScreen(activeWindow->screen());
+  }
+  if (g_observer) {
+    QTimer::singleShot(0, &box, [&box] { g_observer(box); });
+  }
+  box.exec();
+
+  if (activeWindow != nullptr) {
+    activeWindow->activateWindow();
+  }
+  if (focusWidget != nullptr) {
+    focusWidget->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+}  // namespace tf

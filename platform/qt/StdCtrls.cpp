@@ -1,0 +1,282 @@
+// Qt side of the components: the controls over Qt widgets, the push button's keyboard rules, and
+// the display-line list of a text box over QPlainTextEdit's own text layout.
+#include "window/StdCtrls.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <cassert>
+#include <utility>
+
+#include "QtBackend.h"
+#include "window/Application.h"
+
+namespace tf {
+
+TComponent::TComponent(std::string name) : name_(std::move(name)) {}
+TComponent::~TComponent() = default;
+
+TControl::TControl(std::string name, std::unique_ptr<Impl> impl)
+    : TComponent(std::move(name)), impl_(std::move(impl)) {}
+TControl::~TControl() = default;
+
+void TControl::SetFocus() {
+  impl_->Widget().setFocus(Qt::OtherFocusReason);
+}
+bool TControl::Focused() const {
+  return impl_->Widget().hasFocus();
+}
+
+TLabel::TLabel(std::string name, std::unique_ptr<Impl> impl)
+    : TControl(std::move(name), std::move(impl)) {}
+
+std::string TLabel::Caption() const {
+  return static_cast<QLabel&>(Native().Widget()).text().toStdString();
+}
+
+TButton::TButton(std::string name, std::unique_ptr<Impl> impl)
+    : TControl(std::move(name), std::move(impl)) {
+  // The click is the one place where the program's own code runs from a Qt event, so the
+  // innermost guard sits here: an error never unwinds through Qt's button code.
+  QObject::connect(static_cast<QAbstractButton*>(&Native().Widget()), &QAbstractButton::clicked,
+                   [this] { Application->Guarded([this] { Click(); }); });
+}
+
+void TButton::Click() {
+  if (OnClick) {
+    OnClick(*this);
+  }
+}
+
+void FormButton::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (modifiers == Qt::NoModifier) {
+        click();
+        return;
+      }
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      focusNextPrevChild(true);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      focusNextPrevChild(false);
+      return;
+    default:
+      break;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+void FormButton::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (hasFocus()) {
+    option.features |= QStyleOptionButton::DefaultButton;
+  }
+  painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+namespace {
+
+QPlainTextEdit& EditOf(const TControl& memo) {
+  return static_cast<QPlainTextEdit&>(memo.Native().Widget());
+}
+
+// A hidden widget gets its resize events only when it is first shown, and until then its
+// viewport and text layout width are stale. The rows must come from the real width also
+// before the window is shown, so the pending resize is delivered now; Qt sends it again at
+// show time, which changes nothing.
+void DeliverPendingResize(QPlainTextEdit& edit) {
+  edit.ensurePolished();
+  if (edit.testAttribute(Qt::WA_PendingResizeEvent)) {
+    QResizeEvent resize(edit.size(), QSize());
+    QCoreApplication::sendEvent(&edit, &resize);
+  }
+}
+
+constexpr qsizetype kFetchedLineRoom = 4096;
+
+}  // namespace
+
+TMemoLines::Impl::Impl(QPlainTextEdit& edit) : edit_(edit) {
+  contentsChanged_ = QObject::connect(edit_.document(), &QTextDocument::contentsChange,
+                                      [this](int, int, int) { rowsValid_ = false; });
+}
+
+TMemoLines::Impl::~Impl() {
+  QObject::disconnect(contentsChanged_);
+}
+
+bool TMemoLines::Impl::RowIndexIsCurrent() const {
+  // The box lays its text out at its viewport's width.
+  return rowsValid_ && edit_.viewport()->width() == rowsWidth_ &&
+         edit_.document()->defaultFont() == rowsFont_;
+}
+
+void TMemoLines::Impl::EnsureRowIndex() {
+  InsertPendingAppends();
+  DeliverPendingResize(edit_);
+  if (!RowIndexIsCurrent()) {
+    BuildRowIndex();
+  }
+}
+
+// Qt lays plain text out lazily, block by block as it is scrolled into view, so its own line
+// counts are wrong until every block has been laid out. One pass lays out each block at the
+// box's width and records its rows; count and fetch then answer from the index.
+void TMemoLines::Impl::BuildRowIndex() {
+  QTextDocument& document = *edit_.document();
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
+  assert(layout != nullptr && "a QPlainTextEdit always has a plain text layout");
+  rows_.clear();
+  rows_.reserve(static_cast<std::size_t>(document.blockCount()));
+  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+    layout->blockBoundingRect(block);  // lays the block out unless it already is
+    const QTextLayout& rows = *block.layout();
+    for (int i = 0; i < rows.lineCount(); ++i) {
+      const QTextLine row = rows.lineAt(i);
+      rows_.push_back({block, row.textStart(), row.textLength()});
+    }
+  }
+  rowsValid_ = true;
+  rowsWidth_ = edit_.viewport()->width();
+  rowsFont_ = document.defaultFont();
+  cachedBlockNumber_ = -1;
+}
+
+std::int64_t TMemoLines::Impl::Count() {
+  EnsureRowIndex();
+  auto count = static_cast<std::int64_t>(rows_.size());
+  if (count > 0 && rows_.back().length == 0) {
+    --count;
+  }
+  return count;
+}
+
+std::string_view TMemoLines::Impl::Line(std::int64_t index) {
+  if (!rowsValid_ || !pendingAppends_.isEmpty()) {
+    EnsureRowIndex();
+  }
+  assert(index >= 0 && index < static_cast<std::int64_t>(rows_.size()));
+  const Row& row = rows_[static_cast<std::size_t>(index)];
+  if (row.block.blockNumber() != cachedBlockNumber_) {
+    cachedBlockText_ = row.block.text();
+    cachedBlockNumber_ = row.block.blockNumber();
+  }
+  QStringView text = QStringView(cachedBlockText_).mid(row.start, row.length);
+  if (text.size() > kFetchedLineRoom) {
+    // Cut after 4096 characters, never between the two halves of a surrogate pair.
+    const bool splitsPair = text.at(kFetchedLineRoom - 1).isHighSurrogate();
+    text = text.left(splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom);
+  }
+  lineUtf8_ = text.toUtf8();
+  return {lineUtf8_.constData(), static_cast<std::size_t>(lineUtf8_.size())};
+}
+
+void TMemoLines::Impl::Clear() {
+  pendingAppends_.clear();
+  edit_.clear();
+}
+
+// The start of display line Count() is always the end of the text: either the last display
+// line is empty (the text is empty or ends with a line break) and line Count() is that last
+// line, or it is not, and line Count() lies past the last line. So appends are collected and
+// inserted at the end.
+void TMemoLines::Impl::Append(std::string_view text) {
+  pendingAppends_ += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  pendingAppends_ += u'\n';
+  if (updateDepth_ == 0) {
+    InsertPendingAppends();
+  }
+}
+
+void TMemoLines::Impl::EndUpdate() {
+  assert(updateDepth_ > 0);
+  if (--updateDepth_ == 0) {
+    InsertPendingAppends();
+  }
+}
+
+// One edit for all collected appends. Qt cannot leave an insertion out of a document's undo
+// history except by switching the history off, which also empties it; the box keeps no
+// history across an append.
+void TMemoLines::Impl::InsertPendingAppends() {
+  if (pendingAppends_.isEmpty()) {
+    return;
+  }
+  QTextDocument& document = *edit_.document();
+  const bool undoWasOn = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  QTextCursor cursor(&document);
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  cursor.insertText(pendingAppends_);
+  cursor.endEditBlock();
+  document.setUndoRedoEnabled(undoWasOn);
+  pendingAppends_.clear();
+}
+
+TMemoLines::TMemoLines(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TMemoLines::~TMemoLines() = default;
+std::int64_t TMemoLines::Count() {
+  return impl_->Count();
+}
+std::string_view TMemoLines::Line(std::int64_t index) {
+  return impl_->Line(index);
+}
+void TMemoLines::Clear() {
+  impl_->Clear();
+}
+void TMemoLines::Append(std::string_view text) {
+  impl_->Append(text);
+}
+void TMemoLines::BeginUpdate() {
+  impl_->BeginUpdate();
+}
+void TMemoLines::EndUpdate() {
+  impl_->EndUpdate();
+}
+
+TMemo::TMemo(std::string name, std::unique_ptr<Impl> impl)
+    : TControl(std::move(name), std::move(impl)),
+      lines_(std::make_unique<TMemoLines::Impl>(EditOf(*this))) {
+  QPlainTextEdit& edit = EditOf(*this);
+  if (edit.isReadOnly()) {
+    // Like any read-only text box: a caret, and selection and copying by keyboard and mouse.
+    edit.setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  }
+  // The selection is hidden while the box does not have the focus.
+  QPalette palette = edit.palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Base));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Text));
+  edit.setPalette(palette);
+}
+
+TMemo::~TMemo() = default;
+
+std::string TMemo::Text() const {
+  return EditOf(*this).toPlainText().toStdString();
+}
+
+void TMemo::SetText(std::string_view text) {
+  EditOf(*this).setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool TMemo::ReadOnly() const {
+  return EditOf(*this).isReadOnly();
+}
+
+}  // namespace tf

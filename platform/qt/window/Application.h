@@ -1,0 +1,61 @@
+// The application object: start-up, the forms it owns, the event loop with its guard, the
+// failure display and the end of the program. One per process, reachable as `Application`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "window/Forms.h"
+
+namespace tf {
+
+class TApplication {
+ public:
+  class Impl;
+  // Creates the window system's application: the icon resource "MAINICON" becomes the
+  // application's icon and the default title is made from the program's path.
+  TApplication(int& argc, char** argv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // The start-up hook: runs OnInitialize when one is installed.
+  void Initialize();
+  // Creates a form of class T and stores it in `reference`; the first form created becomes the
+  // main window. Runs inside the guard.
+  template <class T>
+  void CreateForm(T*& reference) {
+    Guarded([&] {
+      auto form = std::make_unique<T>();
+      reference = form.get();
+      AddForm(std::move(form));
+    });
+  }
+  // Shows the main window and runs the event loop until the application terminates.
+  void Run();
+  // Ends the event loop; closing the main window calls it.
+  void Terminate();
+
+  const std::string& Title() const noexcept;
+  TForm* MainForm() const noexcept;
+
+  // Runs `action`; an error that escapes it is shown by the failure display and goes no further.
+  void Guarded(const std::function<void()>& action) noexcept;
+  // The failure display: a modal error box with `message` (final "." rule) and the title.
+  void ShowException(std::string_view message);
+
+  std::function<void()> OnInitialize;
+
+ private:
+  void AddForm(std::unique_ptr<TForm> form);
+  void HandleCurrentException() noexcept;
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// The one application object while it exists, else nullptr.
+extern TApplication* Application;
+
+}  // namespace tf

@@ -1,0 +1,32 @@
+// Text and number rules of the window layer that need no window system: the application title
+// from the program's path, the failure text's final ".", and the density scaling arithmetic.
+// Every backend of the window layer shares them; ui/ and app/ never call them directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+// The default application title: the path cut to 255 characters, the part after the last
+// `separator`, cut before its first ".", every character after the first in lower case.
+// Texts are UTF-8.
+std::string TitleFromProgramPath(std::string_view path, char separator = '/');
+
+// The text a failure display shows for `message`: a "." is appended when the message is not
+// empty and its last character has a code above 46 (the code of "."). UTF-8 keeps that test
+// byte-exact: the last byte of a non-ASCII character is above 127.
+std::string WithFinalPeriod(std::string_view message);
+
+// value * numerator / denominator (denominator > 0), rounded to the nearest integer, halves away
+// from zero: the arithmetic of every density scaling step.
+int ScaleRounded(int value, int numerator, int denominator);
+
+// The design metrics every stored form description is drawn at.
+inline constexpr int kDesignPixelsPerInch = 96;
+inline constexpr int kDesignTextHeight = 13;
+
+// A font size given in points at the design density, in pixels (8 pt is 11 px).
+int DesignPixelsFromPoints(int points);
+
+}  // namespace tf
