@@ -1,0 +1,331 @@
+// The Windows file services under the real system (Wine in CI): the error numbers that
+// CreateFileA reports for missing files and folders, refused access and sharing violations
+// reach CheckIO unchanged, and the record file's bytes and positions are what the calls made.
+// Faults the system cannot be made to produce on demand are injected through the call table.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/IOCodes.h"
+#include "core/RecordFile.h"
+#include "platform/win32/Win32FileServices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace tf::platform::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::LittleEndianRecords;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+// Runs `operation` followed by CheckIO and gives back the code of the raised error, or 0.
+template <typename Operation>
+IOCode CodeOf(Operation operation, std::string* message = nullptr) {
+  operation();
+  try {
+    CheckIO();
+  } catch (const EInOutError& error) {
+    if (message != nullptr)
+      *message = error.Message();
+    return error.Code();
+  }
+  return 0;
+}
+
+// A second opener of the data file, as another program would hold it.
+class OtherOpener {
+ public:
+  OtherOpener(const std::string& path, DWORD access, DWORD shareMode)
+      : handle_(::CreateFileA(path.c_str(), access, shareMode, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OtherOpener() {
+    if (handle_ != INVALID_HANDLE_VALUE)
+      ::CloseHandle(handle_);
+  }
+  OtherOpener(const OtherOpener&) = delete;
+  OtherOpener& operator=(const OtherOpener&) = delete;
+
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32FileTest : public test::TemporaryDirectoryTest {
+ protected:
+  std::string dataFile_ = dir_.File("File.dat");
+  Win32FileServices services_;
+  TRecordFile file_{services_};
+};
+
+// ---- Opening: the system's own numbers ---------------------------------------------------
+
+enum class Before {
+  Nothing,
+  FolderInItsPlace,        // a folder named File.dat
+  HeldWithoutSharing,      // another handle, share mode 0
+  HeldSharingOnlyReading,  // another reader that does not share writing
+  HeldSharingAll,          // another reader and writer that shares both
+};
+
+enum class Open { CreateEmpty, OpenExisting };
+
+struct OpenCase {
+  const char* name;
+  Before before;
+  const char* fileName;  // inside the temporary folder
+  Open open;
+  IOCode code;
+  const char* message;  // the text CheckIO raises; unused for code 0
+};
+
+constexpr std::array kOpenCases{
+    // not there
+    OpenCase{"MissingFile", Before::Nothing, "File.dat", Open::OpenExisting, 2, "File not found"},
+    OpenCase{"MissingFolderOnCreate", Before::Nothing, "missing\\File.dat", Open::CreateEmpty, 3,
+             "Invalid filename"},
+    OpenCase{"MissingFolderOnOpen", Before::Nothing, "missing\\File.dat", Open::OpenExisting, 3,
+             "Invalid filename"},
+    // refused: a folder cannot be opened as a data file
+    OpenCase{"FolderOnCreate", Before::FolderInItsPlace, "File.dat", Open::CreateEmpty, 5,
+             "File access denied"},
+    // another opener: 32 is ERROR_SHARING_VIOLATION, which has no text of its own
+    OpenCase{"HeldWithoutSharingOnCreate", Before::HeldWithoutSharing, "File.dat",
+             Open::CreateEmpty, 32, "I/O error 32"},
+    OpenCase{"HeldWithoutSharingOnOpen", Before::HeldWithoutSharing, "File.dat", Open::OpenExisting,
+             32, "I/O error 32"},
+    OpenCase{"HeldByReaderThatRefusesWriters", Before::HeldSharingOnlyReading, "File.dat",
+             Open::CreateEmpty, 32, "I/O error 32"},
+    // our opens share reading and writing, so a sharing opener does not stop them
+    OpenCase{"HeldSharingAllOnCreate", Before::HeldSharingAll, "File.dat", Open::CreateEmpty, 0,
+             ""},
+    OpenCase{"HeldSharingAllOnOpen", Before::HeldSharingAll, "File.dat", Open::OpenExisting, 0, ""},
+};
+
+class Win32OpenTest : public Win32FileTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(Win32OpenTest, ReportsTheSystemNumberUnchanged) {
+  const OpenCase& row = GetParam();
+  std::unique_ptr<OtherOpener> other;
+  switch (row.before) {
+    case Before::Nothing:
+      break;
+    case Before::FolderInItsPlace:
+      fs::create_directory(dataFile_);
+      break;
+    case Before::HeldWithoutSharing:
+      other = std::make_unique<OtherOpener>(dataFile_, GENERIC_READ | GENERIC_WRITE, 0);
+      break;
+    case Before::HeldSharingOnlyReading:
+      other = std::make_unique<OtherOpener>(dataFile_, GENERIC_READ, FILE_SHARE_READ);
+      break;
+    case Before::HeldSharingAll:
+      other = std::make_unique<OtherOpener>(dataFile_, GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE);
+      break;
+  }
+  if (other) {
+    ASSERT_TRUE(other->IsOpen());
+  }
+
+  file_.Associate(dir_.File(row.fileName));
+  std::string message = "(none raised)";
+  const IOCode code = CodeOf(
+      [&] {
+        if (row.open == Open::CreateEmpty)
+          file_.CreateEmpty(4);
+        else
+          file_.OpenExisting(4);
+      },
+      &message);
+
+  EXPECT_EQ(code, row.code);
+  if (row.code != 0) {
+    EXPECT_EQ(message, row.message);
+    EXPECT_EQ(file_.State(), FileState::Closed);
+  } else {
+    EXPECT_EQ(file_.State(), FileState::Open);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, Win32OpenTest, testing::ValuesIn(kOpenCases), test::RowName());
+
+// ---- Read-only file: needs an unprivileged user --------------------------------------------
+// Wine maps the read-only attribute onto the file's write permission, which does not stop
+// root; CTest runs these tests alone, as an unprivileged user (run-unprivileged.sh).
+
+TEST_F(Win32FileTest, UnprivilegedCreateEmptyOnReadOnlyFileIsAccessDenied) {
+  WriteFileBytes(dataFile_, LittleEndianRecords({1}));
+  ASSERT_TRUE(::SetFileAttributesA(dataFile_.c_str(), FILE_ATTRIBUTE_READONLY));
+  file_.Associate(dataFile_);
+
+  std::string message;
+  EXPECT_EQ(CodeOf([&] { file_.CreateEmpty(4); }, &message), 5);
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(file_.State(), FileState::Closed);
+  EXPECT_EQ(CodeOf([&] { file_.OpenExisting(4); }), 5);
+  EXPECT_EQ(ReadFileBytes(dataFile_), LittleEndianRecords({1}));
+  // The folder's clean-up cannot delete a read-only file.
+  ASSERT_TRUE(::SetFileAttributesA(dataFile_.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+// ---- Record bytes and positions through the real calls ------------------------------------
+
+TEST_F(Win32FileTest, CreateEmptyCutsTheFileAndRecordsAreLittleEndian) {
+  WriteFileBytes(dataFile_, Bytes(10, 0xAA));
+  file_.Associate(dataFile_);
+  ASSERT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), 0);
+  EXPECT_TRUE(ReadFileBytes(dataFile_).empty());
+
+  for (const std::int32_t value : {1, -2, 300})
+    ASSERT_EQ(CodeOf([&] { file_.WriteRecord(value); }), 0);
+
+  // Visible to another reader at once: nothing is buffered in the program.
+  EXPECT_EQ(ReadFileBytes(dataFile_),
+            (Bytes{0x01, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x2C, 0x01, 0x00, 0x00}));
+}
+
+TEST_F(Win32FileTest, PartialRecordAtTheEndCountsAsTheEnd) {
+  WriteFileBytes(dataFile_, {7, 0, 0, 0, 9, 9});
+  file_.Associate(dataFile_);
+  ASSERT_EQ(CodeOf([&] { file_.OpenExisting(4); }), 0);
+
+  EXPECT_FALSE(file_.AtEnd());
+  std::int32_t value = -1;
+  ASSERT_EQ(CodeOf([&] { file_.ReadRecord(value); }), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_TRUE(file_.AtEnd());
+  EXPECT_EQ(CodeOf([&] { file_.ReadRecord(value); }), 100);
+}
+
+TEST_F(Win32FileTest, SeekingPastFourGibibytesKeepsAllSixtyFourBits) {
+  FileHandle handle = kNoFile;
+  ASSERT_EQ(services_.Open(dataFile_.c_str(), Disposition::CreateAlways, handle), 0);
+  // Moving the pointer past the end writes nothing, so this costs no disk space.
+  const std::int64_t beyond = (std::int64_t{5} << 30) + 4;
+  EXPECT_EQ(services_.Seek(handle, beyond), 0);
+  std::int64_t position = -1;
+  EXPECT_EQ(services_.Position(handle, position), 0);
+  EXPECT_EQ(position, beyond);
+  std::int64_t length = -1;
+  EXPECT_EQ(services_.Length(handle, length), 0);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(services_.Close(handle), 0);
+}
+
+// ---- Injected failures: each call's number passes through --------------------------------
+
+// What the replaced calls report; set by each row before it runs.
+DWORD injectedError = 0;
+DWORD injectedTransfer = 0;
+
+DWORD WINAPI InjectedLastError() {
+  return injectedError;
+}
+BOOL WINAPI FailingReadFile(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+  return FALSE;
+}
+BOOL WINAPI FailingWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+  return FALSE;
+}
+BOOL WINAPI ShortReadFile(HANDLE, LPVOID, DWORD, LPDWORD transferred, LPOVERLAPPED) {
+  *transferred = injectedTransfer;
+  return TRUE;
+}
+BOOL WINAPI ShortWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD transferred, LPOVERLAPPED) {
+  *transferred = injectedTransfer;
+  return TRUE;
+}
+BOOL WINAPI FailingSetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER, DWORD) {
+  return FALSE;
+}
+BOOL WINAPI FailingGetFileSizeEx(HANDLE, PLARGE_INTEGER) {
+  return FALSE;
+}
+
+enum class Operation { Read, Write, Seek, AtEnd };
+
+struct InjectedCase {
+  const char* name;
+  void (*replace)(Win32Calls& calls);
+  DWORD error;     // GetLastError's number after the failing call
+  DWORD transfer;  // bytes a short call reports
+  Operation operation;
+  IOCode code;
+};
+
+constexpr std::array kInjectedCases{
+    // failed calls: the number as it is
+    InjectedCase{"ReadFailsWithLockViolation", [](Win32Calls& c) { c.readFile = FailingReadFile; },
+                 33, 0, Operation::Read, 33},
+    InjectedCase{"WriteFailsWithDiskFull", [](Win32Calls& c) { c.writeFile = FailingWriteFile; },
+                 112, 0, Operation::Write, 112},
+    InjectedCase{"WriteFailsWithDeviceError", [](Win32Calls& c) { c.writeFile = FailingWriteFile; },
+                 1117, 0, Operation::Write, 1117},
+    InjectedCase{"SeekFailsWithNegativeSeek",
+                 [](Win32Calls& c) { c.setFilePointerEx = FailingSetFilePointerEx; }, 131, 0,
+                 Operation::Seek, 131},
+    InjectedCase{"PositionQueryFails",
+                 [](Win32Calls& c) { c.setFilePointerEx = FailingSetFilePointerEx; }, 6, 0,
+                 Operation::AtEnd, 6},
+    InjectedCase{"SizeQueryFails", [](Win32Calls& c) { c.getFileSizeEx = FailingGetFileSizeEx; },
+                 1117, 0, Operation::AtEnd, 1117},
+    // calls that succeed with fewer bytes: the record layer's own codes
+    InjectedCase{"ShortRead", [](Win32Calls& c) { c.readFile = ShortReadFile; }, 0, 3,
+                 Operation::Read, 100},
+    InjectedCase{"ShortWrite", [](Win32Calls& c) { c.writeFile = ShortWriteFile; }, 0, 2,
+                 Operation::Write, 101},
+};
+
+class Win32InjectedTest : public Win32FileTest, public testing::WithParamInterface<InjectedCase> {};
+
+TEST_P(Win32InjectedTest, PassesTheNumberThrough) {
+  const InjectedCase& row = GetParam();
+  WriteFileBytes(dataFile_, LittleEndianRecords({5}));
+  Win32Calls calls = RealWin32Calls();
+  row.replace(calls);
+  calls.getLastError = InjectedLastError;
+  injectedError = row.error;
+  injectedTransfer = row.transfer;
+  Win32FileServices injected(calls);
+  TRecordFile file(injected);
+  file.Associate(dataFile_);
+  ASSERT_EQ(CodeOf([&] { file.OpenExisting(4); }), 0);
+
+  std::int32_t value = -1;
+  const IOCode code = CodeOf([&] {
+    switch (row.operation) {
+      case Operation::Read:
+        file.ReadRecord(value);
+        break;
+      case Operation::Write:
+        file.WriteRecord(9);
+        break;
+      case Operation::Seek:
+        file.SeekRecord(1);
+        break;
+      case Operation::AtEnd:
+        static_cast<void>(file.AtEnd());
+        break;
+    }
+  });
+
+  EXPECT_EQ(code, row.code);
+  EXPECT_EQ(value, -1) << "a failed read must not deliver a value";
+  EXPECT_EQ(file.State(), FileState::Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, Win32InjectedTest, testing::ValuesIn(kInjectedCases),
+                         test::RowName());
+
+}  // namespace
+}  // namespace tf::platform::win32
