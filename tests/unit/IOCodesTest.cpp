@@ -10,7 +10,7 @@
 #include "core/Exception.h"
 #include "core/IOCodes.h"
 
-namespace tf {
+namespace tf::test {
 namespace {
 
 struct CodeText {
@@ -99,4 +99,4 @@ TEST_F(IOCodesTest, EachThreadHasItsOwnPendingCode) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace tf::test

@@ -12,8 +12,10 @@
 #include "core/NumberText.h"
 #include "tests/support/RowName.h"
 
-namespace tf {
+namespace tf::test {
 namespace {
+
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
 
 using namespace std::string_view_literals;
 
@@ -86,7 +88,7 @@ TEST_P(ValidNumberText, GivesItsValue) {
   EXPECT_EQ(value, row.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ValidNumberText, testing::ValuesIn(kValidTexts), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Grammar, ValidNumberText, testing::ValuesIn(kValidTexts), RowName());
 
 struct InvalidText {
   const char* name;
@@ -166,8 +168,7 @@ TEST_P(InvalidNumberText, IsRejectedQuotingTheTextWhole) {
   EXPECT_FALSE(TryParseNumberText(row.text, value));
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, InvalidNumberText, testing::ValuesIn(kInvalidTexts),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(Grammar, InvalidNumberText, testing::ValuesIn(kInvalidTexts), RowName());
 
 // The message texts that users see, spelled out rather than built from the template.
 TEST(NumberTextMessage, IsExactlyTheTemplateWithTheTextCopiedUnchanged) {
@@ -249,4 +250,4 @@ TEST(FormatNumberText, NeverEchoesTheFormOfTheInput) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace tf::test

@@ -22,6 +22,8 @@
 namespace tf::test {
 namespace {
 
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
+
 using platform::Disposition;
 using platform::FileHandle;
 using platform::IOCode;

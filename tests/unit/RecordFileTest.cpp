@@ -21,6 +21,8 @@
 namespace tf::test {
 namespace {
 
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
+
 constexpr std::int32_t kUntouched = 0x5EED5EED;
 
 // The code and text that CheckIO raises for the pending code, or nullopt when none is pending.
@@ -274,6 +276,27 @@ TEST_F(RecordFileTest, SeekToEachRecordNumberPlacesTheFileThere) {
     }
   }
   EXPECT_EQ(ReadFileBytes(path_), LittleEndianRecords({10, 20, 30})) << "a seek grew the file";
+}
+
+TEST_F(RecordFileTest, RecordsPastFourGibibytesAreReachedExactly) {
+  // Offsets past 2 GiB and 4 GiB would wrap in 32 bits and reach the wrong record. The file is
+  // sparse, so only the written records take room on the disk.
+  constexpr std::int64_t kFarRecord = 1'100'000'000;  // byte offset 4.4e9
+  CreateWith({1});
+  file_.SeekRecord(kFarRecord);
+  file_.WriteRecord(7);
+  ASSERT_EQ(Check(), std::nullopt);
+  EXPECT_EQ(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(kFarRecord + 1) * 4);
+  file_.OpenExisting(4);
+  file_.SeekRecord(kFarRecord - 1);
+  EXPECT_FALSE(file_.AtEnd());
+  std::int32_t value = kUntouched;
+  file_.ReadRecord(value);
+  EXPECT_EQ(value, 0) << "the gap reads as zeros";
+  file_.ReadRecord(value);
+  EXPECT_EQ(value, 7);
+  EXPECT_TRUE(file_.AtEnd());
+  EXPECT_EQ(Check(), std::nullopt);
 }
 
 TEST_F(RecordFileTest, WriteOverwritesInPlaceOrLengthens) {

@@ -28,6 +28,8 @@
 namespace tf::test {
 namespace {
 
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
+
 const std::vector<std::string> kInput{"3", "1", "4", "1", "5", "9", "2", "6"};
 const std::vector<std::int32_t> kInputRecords{3, 1, 4, 1, 5, 9, 2, 6};
 const std::vector<std::int32_t> kTransformed{3, 1, 10, 10, 10, 9, 2, 6};

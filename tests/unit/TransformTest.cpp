@@ -25,6 +25,8 @@
 namespace tf::test {
 namespace {
 
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
+
 std::vector<std::string> Texts(const std::vector<std::int32_t>& values) {
   std::vector<std::string> texts;
   for (const std::int32_t value : values)
