@@ -60,6 +60,7 @@ class TMemoLines::Impl {
   std::vector<Row> rows_;
   bool rowsValid_ = false;
   int rowsWidth_ = -1;
+  QSize sentViewportSize_;
   QFont rowsFont_;
   int updateDepth_ = 0;
   QString pendingAppends_;

@@ -95,15 +95,24 @@ QPlainTextEdit& EditOf(const TControl& memo) {
   return static_cast<QPlainTextEdit&>(memo.Native().Widget());
 }
 
-// A hidden widget gets its resize events only when it is first shown, and until then its
-// viewport and text layout width are stale. The rows must come from the real width also
-// before the window is shown, so the pending resize is delivered now; Qt sends it again at
-// show time, which changes nothing.
-void DeliverPendingResize(QPlainTextEdit& edit) {
+// A hidden widget gets its resize events only when it is first shown, and until then the
+// box's text layout keeps a stale width: the box lays its text out when its viewport gets a
+// resize event, not when the box itself does. The rows must come from the real width also
+// before the window is shown, so the pending resizes of both are delivered now; Qt sends them
+// again at show time, which changes nothing.
+// `sentViewportSize` keeps the size last delivered to the viewport, since every delivery of a
+// new width lays the whole text out again.
+void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
   edit.ensurePolished();
   if (edit.testAttribute(Qt::WA_PendingResizeEvent)) {
     QResizeEvent resize(edit.size(), QSize());
     QCoreApplication::sendEvent(&edit, &resize);
+  }
+  QWidget& viewport = *edit.viewport();
+  if (viewport.testAttribute(Qt::WA_PendingResizeEvent) && viewport.size() != sentViewportSize) {
+    QResizeEvent resize(viewport.size(), sentViewportSize);
+    QCoreApplication::sendEvent(&viewport, &resize);
+    sentViewportSize = viewport.size();
   }
 }
 
@@ -128,7 +137,7 @@ bool TMemoLines::Impl::RowIndexIsCurrent() const {
 
 void TMemoLines::Impl::EnsureRowIndex() {
   InsertPendingAppends();
-  DeliverPendingResize(edit_);
+  DeliverPendingResizes(edit_, sentViewportSize_);
   if (!RowIndexIsCurrent()) {
     BuildRowIndex();
   }

@@ -1,0 +1,201 @@
+// The failure display as the user meets it: a failed run shows a modal error box (text with the
+// final "." rule, the title as caption, error icon, one OK button) that blocks the main window;
+// after OK the focus is back where it was and the next click runs again. Also the outer guard
+// for errors raised outside a click, and the title and final "." rules as tables.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
+
+#include "GuiTestMain.h"
+#include "QtBackend.h"
+#include "ui/Unit1.h"
+#include "window/Rules.h"
+
+namespace {
+
+// What the box showed, read while it was open; the box is always answered, so a failing
+// check never leaves the test waiting in the modal loop.
+struct SeenBox {
+  int shown = 0;
+  QString text;
+  QString caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  bool modal = false;
+  bool clickWhileShownRan = false;
+};
+
+// Raises from the handling of a posted event, outside any click.
+class ThrowingReceiver : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) {
+      throw std::runtime_error("Raised outside a click!");
+    }
+    return QObject::event(event);
+  }
+};
+
+}  // namespace
+
+class FailureDisplayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    form_->Native().window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form_->Native().window));
+    seen_ = SeenBox{};
+    tf::ErrorBox::SetObserver([this](QMessageBox& box) { Answer(box); });
+  }
+  void cleanup() {
+    tf::ErrorBox::SetObserver(nullptr);
+    form_.reset();
+  }
+
+  void failedRunShowsTheBoxAndTheProgramGoesOn_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("no input lines") << ""
+                                    << "Read beyond end of file.";
+    QTest::newRow("bad line") << "12 "
+                              << "'12 ' is not a valid integer value.";
+  }
+  void failedRunShowsTheBoxAndTheProgramGoesOn() {
+    QFETCH(QString, input);
+    QFETCH(QString, shownText);
+    Edit("Memo1").setPlainText(input);
+    Button().setFocus();
+    QTest::keyClick(&Button(), Qt::Key_Space);
+
+    QCOMPARE(seen_.shown, 1);
+    QCOMPARE(seen_.text, shownText);
+    QCOMPARE(seen_.caption, QString::fromStdString(tf::Application->Title()));
+    QCOMPARE(seen_.icon, QMessageBox::Critical);
+    QCOMPARE(seen_.buttons, 1);
+    QVERIFY(seen_.modal);
+    QVERIFY(!seen_.clickWhileShownRan);
+    QCOMPARE(Edit("Memo2").toPlainText(), QString());
+
+    QTRY_COMPARE(QApplication::activeWindow(), &form_->Native().window);
+    QTRY_COMPARE(QApplication::focusWidget(), &Button());
+    Edit("Memo1").setPlainText(QStringLiteral("5"));
+    QTest::keyClick(&Button(), Qt::Key_Space);
+    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("5\n"));
+    QCOMPARE(seen_.shown, 1);
+  }
+
+  void errorOutsideAClickIsShownByTheOuterGuard() {
+    Edit("Memo1").setFocus();
+    ThrowingReceiver receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTRY_COMPARE(seen_.shown, 1);
+    QCOMPARE(seen_.text, QStringLiteral("Raised outside a click!"));
+    QTRY_COMPARE(QApplication::focusWidget(), &Edit("Memo1"));
+  }
+
+  void finalPeriodRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets one") << "I/O error 32"
+                                     << "I/O error 32.";
+    QTest::newRow("already ends with a point") << "Done."
+                                               << "Done.";
+    QTest::newRow("exclamation mark (33)") << "Stop!"
+                                           << "Stop!";
+    QTest::newRow("closing parenthesis (41)") << "(x)"
+                                              << "(x)";
+    QTest::newRow("hyphen (45)") << "a -"
+                                 << "a -";
+    QTest::newRow("slash (47) gets one") << "a/"
+                                         << "a/.";
+    QTest::newRow("trailing space") << "'12 ' "
+                                    << "'12 ' ";
+    QTest::newRow("Cyrillic letter gets one") << "Ошибка"
+                                              << "Ошибка.";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+  }
+  void finalPeriodRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(tf::WithFinalPeriod(message.toStdString())), shown);
+  }
+
+  void titleRule_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("TYPED.EXE") << "C:\\DEMO\\TYPED.EXE" << '\\' << "Typed";
+    QTest::newRow("files.demo.exe") << "C:\\files.demo.exe" << '\\' << "files";
+    QTest::newRow("DATA.V2.EXE") << "D:\\A.B\\DATA.V2.EXE" << '\\' << "Data";
+    QTest::newRow("Linux program") << "/usr/bin/typed-files" << '/' << "typed-files";
+    QTest::newRow("upper case on Linux") << "/opt/TYPED.EXE" << '/' << "Typed";
+    QTest::newRow("point in a folder") << "/opt/v1.2/Prog" << '/' << "Prog";
+    QTest::newRow("backslash is no separator on Linux") << "/x/A\\B" << '/' << "A\\b";
+    QTest::newRow("hidden file") << "/x/.profile" << '/' << "";
+    QTest::newRow("non-ASCII") << "/x/ÉCOLE.bin" << '/' << "École";
+    QTest::newRow("path cut at 255") << "/" + QString(250, u'a') + "/LONGNAME" << '/' << "Lon";
+  }
+  void titleRule() {
+    QFETCH(QString, path);
+    QFETCH(char, separator);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(tf::TitleFromProgramPath(path.toStdString(), separator)),
+             title);
+  }
+
+  void titleIsMadeFromTheRunningProgram() {
+    QCOMPARE(QString::fromStdString(tf::Application->Title()),
+             QStringLiteral("tf_gui_failure_tests"));
+  }
+
+ private:
+  void Answer(QMessageBox& box) {
+    ++seen_.shown;
+    seen_.text = box.text();
+    seen_.caption = box.windowTitle();
+    seen_.icon = box.icon();
+    seen_.buttons = static_cast<int>(box.buttons().size());
+    seen_.modal =
+        QApplication::activeModalWidget() == &box && box.windowModality() == Qt::ApplicationModal;
+    // A click on the main window while the box is shown must not reach Button1.
+    Edit("Memo1").setPlainText(QStringLiteral("5"));
+    QTest::mouseClick(form_->Native().window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      Button().mapTo(&form_->Native().window, Button().rect().center()));
+    seen_.clickWhileShownRan = !Edit("Memo2").toPlainText().isEmpty();
+    Edit("Memo1").setPlainText(QString());
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    if (ok != nullptr) {
+      ok->click();
+    } else {
+      box.reject();
+    }
+  }
+
+  QPlainTextEdit& Edit(const char* name) const {
+    return *form_->Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+  }
+  QPushButton& Button() const {
+    return *form_->Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
+  }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<TForm1> form_;
+  SeenBox seen_;
+};
+
+TF_GUI_TEST_MAIN(FailureDisplayTest)
+#include "FailureDisplayTest.moc"

@@ -1,0 +1,154 @@
+// The four box operations the transform command uses, on the real boxes of Form1: count and
+// fetch by display line (also while the window is hidden), emptying, and appending.
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "GuiTestMain.h"
+#include "QtBackend.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+QStringList FetchAll(tf::TMemoLines& lines) {
+  QStringList fetched;
+  const std::int64_t count = lines.Count();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string_view line = lines.Line(i);
+    fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
+  return fetched;
+}
+
+QPlainTextEdit& EditOf(tf::TMemo& memo) {
+  return static_cast<QPlainTextEdit&>(memo.Native().Widget());
+}
+
+}  // namespace
+
+class MemoLinesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { form_ = std::make_unique<TForm1>(); }
+  void cleanup() { form_.reset(); }
+
+  void countsAndFetchesDisplayLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty box") << "" << QStringList{};
+    QTest::newRow("5") << "5" << QStringList{"5"};
+    QTest::newRow("5 and a line break") << "5\n" << QStringList{"5"};
+    QTest::newRow("5 and two line breaks") << "5\n\n" << QStringList{"5", ""};
+    QTest::newRow("a single line break") << "\n" << QStringList{""};
+    QTest::newRow("an empty middle line") << "1\n\n2" << QStringList{"1", "", "2"};
+    QTest::newRow("a last line of two spaces") << "5\n  " << QStringList{"5", "  "};
+    QTest::newRow("CR LF ends a line") << "7\r\n8\r\n" << QStringList{"7", "8"};
+    QTest::newRow("Cyrillic comes back as UTF-8") << "Файл\n" << QStringList{"Файл"};
+  }
+  void countsAndFetchesDisplayLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    EditOf(*form_->Memo1).setPlainText(text);
+    QCOMPARE(FetchAll(form_->Memo1->Lines()), lines);
+  }
+
+  // Each screen row of a wide line is a display line of its own, from the box's own layout at
+  // its width, also before the window has ever been shown.
+  void wideLineGivesOneLinePerScreenRow_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("shown") << true;
+  }
+  void wideLineGivesOneLinePerScreenRow() {
+    QFETCH(bool, shown);
+    if (shown) {
+      form_->Show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form_->Native().window));
+    }
+    const QString wide = QString(60, u'0') + u'5';
+    QPlainTextEdit& edit = EditOf(*form_->Memo1);
+    edit.setPlainText(wide + QStringLiteral("\n12"));
+    const QStringList rows = FetchAll(form_->Memo1->Lines());
+    QVERIFY2(rows.size() > 2, qPrintable(rows.join(u'|')));
+    QCOMPARE(rows.last(), QStringLiteral("12"));
+    QCOMPARE(rows.mid(0, rows.size() - 1).join(QString()), wide);
+    const QFontMetrics metrics(edit.font());
+    for (const QString& row : rows) {
+      QVERIFY(metrics.horizontalAdvance(row) <= edit.viewport()->width());
+    }
+  }
+
+  void fetchCutsALineAfter4096Characters() {
+    QPlainTextEdit& edit = EditOf(*form_->Memo1);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setPlainText(QString(4096, u'1') + QStringLiteral("23\n4"));
+    tf::TMemoLines& lines = form_->Memo1->Lines();
+    QCOMPARE(lines.Count(), 2);
+    QCOMPARE(std::string(lines.Line(0)), std::string(4096, '1'));
+    QCOMPARE(std::string(lines.Line(1)), std::string("4"));
+  }
+
+  // The row index is built once per command, but never answers from a stale text or width.
+  void countFollowsTextAndWidthBetweenCommands() {
+    tf::TMemoLines& lines = form_->Memo1->Lines();
+    QPlainTextEdit& edit = EditOf(*form_->Memo1);
+    edit.setPlainText(QStringLiteral("1234567890"));
+    QCOMPARE(lines.Count(), 1);
+    edit.appendPlainText(QStringLiteral("3"));
+    QCOMPARE(lines.Count(), 2);
+    edit.resize(30, edit.height());
+    QVERIFY(lines.Count() > 2);
+  }
+
+  void appendsAfterEmptyingGiveOneLineEach() {
+    tf::TMemoLines& lines = form_->Memo2->Lines();
+    form_->Memo2->SetText("old\ntext");
+    lines.Clear();
+    QCOMPARE(form_->Memo2->Text(), std::string());
+    lines.BeginUpdate();
+    for (const char* line : {"3", "7", "7"}) {
+      lines.Append(line);
+    }
+    lines.EndUpdate();
+    QCOMPARE(form_->Memo2->Text(), std::string("3\n7\n7\n"));
+    QCOMPARE(lines.Count(), 3);
+    QVERIFY(!EditOf(*form_->Memo2).document()->isUndoAvailable());
+  }
+
+  void appendsWithinAnUpdateAreSeenByCount() {
+    tf::TMemoLines& lines = form_->Memo2->Lines();
+    lines.BeginUpdate();
+    lines.Append("1");
+    QCOMPARE(lines.Count(), 1);
+    lines.Append("2");
+    lines.EndUpdate();
+    QCOMPARE(form_->Memo2->Text(), std::string("1\n2\n"));
+  }
+
+  // A box whose last line is not empty: line Count() lies past the text, so the append lands
+  // at its end.
+  void appendToTextWithoutFinalBreakLandsAtTheEnd() {
+    form_->Memo2->SetText("ab");
+    form_->Memo2->Lines().Append("c");
+    QCOMPARE(form_->Memo2->Text(), std::string("abc\n"));
+  }
+
+  void appendLeavesTheUserSelectionAlone() {
+    QPlainTextEdit& edit = EditOf(*form_->Memo2);
+    form_->Memo2->SetText("1\n");
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    form_->Memo2->Lines().Append("2");
+    QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("1"));
+  }
+
+ private:
+  std::unique_ptr<TForm1> form_;
+};
+
+TF_GUI_TEST_MAIN(MemoLinesTest)
+#include "MemoLinesTest.moc"
