@@ -1,0 +1,17 @@
+// libFuzzer entry: ParseNumberText on arbitrary bytes, checked against the model grammar.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/fuzz/FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string problem =
+      tf::fuzz::CheckNumberText({reinterpret_cast<const char*>(data), size});
+  if (!problem.empty()) {
+    std::fprintf(stderr, "number text mismatch: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}

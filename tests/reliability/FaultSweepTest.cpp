@@ -1,0 +1,361 @@
+// The fault sweep: for each input, every file-services call of a run is failed in turn, with
+// every failure that call can have, on a real File.dat. A model of the run (below) lists the
+// calls in order with what File.dat and the output lines hold just before each, which is what
+// a run stopped there must leave behind. After each faulted run the next run on the same file
+// variable must succeed as if nothing had happened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "core/IOCodes.h"
+#include "core/RecordFile.h"
+#include "core/Transform.h"
+#include "tests/fuzz/NumberTextModel.h"
+#include "tests/fuzz/TransformModel.h"
+#include "tests/support/CountingFileServices.h"
+#include "tests/support/FaultInjectingFileServices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/OpenDescriptors.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/VectorLines.h"
+
+namespace tf {
+// Names the state in a failure report instead of showing its bytes.
+inline void PrintTo(FileState state, std::ostream* out) {
+  *out << (state == FileState::Open     ? "Open"
+           : state == FileState::Closed ? "Closed"
+                                        : "Unassigned");
+}
+}  // namespace tf
+
+namespace tf::test {
+namespace {
+
+using Op = FileOperation;
+
+// The message of each I/O code, written out here rather than taken from the code under test.
+std::string ExpectedIOMessage(IOCode code) {
+  switch (code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 100:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+// How a run ends: completed, a conversion error, or an I/O error with its code.
+struct RunEnd {
+  enum class Kind { Completed, ConvertError, IOError } kind = Kind::Completed;
+  IOCode code = 0;
+  std::string message;
+  bool operator==(const RunEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunEnd& end) {
+  switch (end.kind) {
+    case RunEnd::Kind::Completed:
+      return out << "completed";
+    case RunEnd::Kind::ConvertError:
+      return out << "EConvertError '" << end.message << "'";
+    case RunEnd::Kind::IOError:
+      return out << "EInOutError " << end.code << " '" << end.message << "'";
+  }
+  return out;
+}
+
+RunEnd IOError(IOCode code) {
+  return {RunEnd::Kind::IOError, code, ExpectedIOMessage(code)};
+}
+
+// One call of the run as the model expects it, with what a stop at that call leaves.
+struct ModelCall {
+  Op operation;
+  std::int64_t number;  // 1 for the first call of `operation` in the run
+  Bytes fileBefore;
+  std::vector<std::string> outputBefore;
+  std::int64_t writeOffset = 0;  // Write: where the record goes
+  Bytes writeBytes;              // Write: the record's four bytes
+};
+
+struct ModelRun {
+  std::vector<ModelCall> calls;
+  RunEnd end;  // of the run without a fault
+  Bytes finalBytes;
+  std::vector<std::string> finalOutput;
+};
+
+Bytes RecordBytes(std::int32_t value) {
+  return LittleEndianRecords({value});
+}
+
+// Steps the run through the file services as the command does it, call by call.
+class RunModeller {
+ public:
+  explicit RunModeller(const Bytes& oldFile) : file_(oldFile) {}
+
+  void Call(Op operation) {
+    calls_.push_back(
+        {operation, ++numbers_[static_cast<std::size_t>(operation)], file_, output_, 0, {}});
+  }
+  void Create() {
+    Call(Op::Open);
+    file_.clear();
+  }
+  // Every open after the first closes the handle of the one before.
+  void Reopen() {
+    Call(Op::Close);
+    Call(Op::Open);
+  }
+  void Write(std::int64_t record, std::int32_t value) {
+    Call(Op::Write);
+    const std::int64_t offset = record * 4;
+    calls_.back().writeOffset = offset;
+    calls_.back().writeBytes = RecordBytes(value);
+    file_ = Overlaid(file_, offset, RecordBytes(value));
+  }
+  void AtEnd() {
+    Call(Op::Position);
+    Call(Op::Length);
+  }
+  void Append(std::int32_t value) { output_.push_back(fuzz::ModelFormatNumberText(value)); }
+
+  static Bytes Overlaid(Bytes file, std::int64_t offset, const Bytes& bytes) {
+    const auto at = static_cast<std::size_t>(offset);
+    if (file.size() < at + bytes.size())
+      file.resize(at + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    return file;
+  }
+
+  ModelRun Finish(RunEnd end) { return {std::move(calls_), std::move(end), file_, output_}; }
+
+ private:
+  Bytes file_;
+  std::vector<std::string> output_;
+  std::vector<ModelCall> calls_;
+  std::array<std::int64_t, kFileOperationCount> numbers_{};
+};
+
+ModelRun ModelTheRun(const std::vector<std::string>& lines, const Bytes& oldFile) {
+  RunModeller run(oldFile);
+  run.Create();
+  std::vector<std::int32_t> records;
+  for (const std::string& line : lines) {
+    const std::optional<std::int32_t> value = fuzz::ModelParseNumberText(line);
+    if (!value)
+      return run.Finish({RunEnd::Kind::ConvertError, 0, fuzz::ModelRejectionMessage(line)});
+    run.Write(static_cast<std::int64_t>(records.size()), *value);
+    records.push_back(*value);
+  }
+  const std::size_t n = records.size();
+  for (int scan = 0; scan < 2; ++scan) {
+    run.Reopen();
+    run.Call(Op::Read);
+    if (n == 0)
+      return run.Finish(IOError(100));
+    for (std::size_t k = 1; k < n; ++k) {
+      run.AtEnd();
+      run.Call(Op::Read);
+    }
+    run.AtEnd();
+  }
+  const fuzz::ModelSpan span = fuzz::ModelFindSpan(records);
+  const std::int32_t sum = fuzz::ModelSpanSum(records, span);
+  run.Reopen();
+  run.Call(Op::Seek);
+  for (std::size_t position = span.lo + 1; position < span.hi; ++position)
+    run.Call(Op::Read);
+  run.Reopen();
+  run.Call(Op::Seek);
+  for (std::size_t position = span.lo + 1; position < span.hi; ++position)
+    run.Write(static_cast<std::int64_t>(position - 1), sum);
+  run.Reopen();
+  for (const std::int32_t value : fuzz::ModelTransformRecords(records)) {
+    run.AtEnd();
+    run.Call(Op::Read);
+    run.Append(value);
+  }
+  run.AtEnd();
+  return run.Finish({});
+}
+
+// ---- the failures each call can have ----------------------------------------------------------
+
+struct Failure {
+  std::optional<IOCode> code;            // the call fails with this code
+  std::optional<std::uint32_t> shortBy;  // or moves only this many bytes of the record
+};
+
+std::vector<Failure> FailuresOf(Op operation) {
+  switch (operation) {
+    case Op::Open:  // missing, bad path, no descriptor left, refused, held unshared, disk full
+      return {{2, {}}, {3, {}}, {4, {}}, {5, {}}, {32, {}}, {112, {}}};
+    case Op::Read:  // a device error, or 0 to 3 of the 4 bytes
+      return {{1117, {}}, {{}, 0}, {{}, 1}, {{}, 2}, {{}, 3}};
+    case Op::Write:  // disk full, a device error, or 0 to 3 of the 4 bytes
+      return {{112, {}}, {1117, {}}, {{}, 0}, {{}, 1}, {{}, 2}, {{}, 3}};
+    case Op::Seek:  // a bad offset, a device that cannot seek
+      return {{87, {}}, {132, {}}};
+    case Op::Position:
+    case Op::Length:  // a stale handle, a device error
+      return {{6, {}}, {1117, {}}};
+    case Op::Close:  // nothing the run could report: the close only drops an old handle
+      return {{1117, {}}};
+  }
+  return {};
+}
+
+FileFault FaultFor(const ModelCall& call, const Failure& failure) {
+  return failure.code ? FileFault::Failing(call.operation, call.number, *failure.code)
+                      : FileFault::Short(call.operation, call.number, *failure.shortBy);
+}
+
+struct Expected {
+  RunEnd end;
+  Bytes bytes;
+  std::vector<std::string> output;
+  FileState state;
+};
+
+Expected ExpectedAfter(const ModelRun& run, const ModelCall& call, const Failure& failure) {
+  if (call.operation == Op::Close)
+    return {run.end, run.finalBytes, run.finalOutput, FileState::Open};
+  const FileState state = call.operation == Op::Open ? FileState::Closed : FileState::Open;
+  if (failure.code)
+    return {IOError(*failure.code), call.fileBefore, call.outputBefore, state};
+  if (call.operation == Op::Read)
+    return {IOError(100), call.fileBefore, call.outputBefore, state};
+  // A short write puts its first bytes in the file before the run stops with 101.
+  const Bytes moved(call.writeBytes.begin(), call.writeBytes.begin() + *failure.shortBy);
+  return {IOError(101), RunModeller::Overlaid(call.fileBefore, call.writeOffset, moved),
+          call.outputBefore, state};
+}
+
+// ---- running the real thing -------------------------------------------------------------------
+
+struct Observed {
+  RunEnd end;
+  Bytes bytes;
+  std::vector<std::string> output;
+  FileState state;
+  IOCode pending;
+};
+
+Observed RunOnce(TRecordFile& file, const std::vector<std::string>& lines,
+                 const std::string& path) {
+  VectorInputLines input(lines);
+  VectorOutputLines output({"never produced by a run"});
+  Observed seen;
+  try {
+    RunTransform(file, input, output, path);
+  } catch (const EInOutError& error) {
+    seen.end = {RunEnd::Kind::IOError, error.Code(), error.Message()};
+  } catch (const EConvertError& error) {
+    seen.end = {RunEnd::Kind::ConvertError, 0, error.Message()};
+  }
+  seen.bytes = ReadFileBytes(path);
+  seen.output = output.Lines();
+  seen.state = file.State();
+  seen.pending = PendingIOCode();
+  return seen;
+}
+
+void ExpectSame(const Observed& seen, const Expected& expected, const char* which) {
+  SCOPED_TRACE(which);
+  EXPECT_EQ(seen.end, expected.end);
+  EXPECT_EQ(seen.bytes, expected.bytes);
+  EXPECT_EQ(seen.output, expected.output);
+  EXPECT_EQ(seen.state, expected.state);
+  EXPECT_EQ(seen.pending, 0);
+}
+
+struct SweepInput {
+  const char* name;
+  std::vector<std::string> lines;
+};
+
+const SweepInput kSweepInputs[] = {
+    {"NoRecords", {}},
+    {"OneRecord", {"5"}},
+    {"TwoRecordsAdjacentBounds", {"7", "-1"}},
+    {"TwoRecordsSmallestFirst", {"-1", "7"}},
+    {"WorkedFirst", {"3", "1", "4", "1", "5", "9", "2", "6"}},
+    {"WorkedAllEqual", {"2", "2", "2"}},
+    {"WorkedSmallestFirst", {"1", "5", "3", "8", "2"}},
+    {"WorkedLargestFirst", {"9", "2", "4", "1", "7"}},
+    {"WorkedRepeatedMaximum", {"5", "1", "5", "0"}},
+    {"WorkedWrappingSum", {"0", "2000000000", "2000000000", "2147483647"}},
+    {"BadLineInTheMiddle", {"1", "x", "3"}},
+    {"OtherForms", {" $10", "-0x10", "+7", "007"}},
+};
+
+const Bytes kOldFile{0xDE, 0xAD, 0xBE};  // what File.dat holds before every faulted run
+
+class FaultSweep : public TemporaryDirectoryTest, public testing::WithParamInterface<SweepInput> {
+ protected:
+  void TearDown() override { SetPendingIOCode(0); }
+};
+
+TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
+  const SweepInput& input = GetParam();
+  const std::string path = dir_.File("File.dat");
+  const ModelRun model = ModelTheRun(input.lines, kOldFile);
+
+  // The model must list exactly the calls a real run makes, or the sweep would miss some.
+  {
+    WriteFileBytes(path, kOldFile);
+    CountingFileServices counting(platform::SystemFileServices());
+    TRecordFile file(counting);
+    RunOnce(file, input.lines, path);
+    for (std::size_t op = 0; op < kFileOperationCount; ++op) {
+      const auto operation = static_cast<Op>(op);
+      const auto modelled =
+          std::count_if(model.calls.begin(), model.calls.end(),
+                        [&](const ModelCall& c) { return c.operation == operation; });
+      EXPECT_EQ(counting.Calls(operation), modelled) << operation;
+    }
+  }
+
+  const std::int64_t descriptorsBefore = OpenDescriptorCount();
+  const Expected clean{model.end, model.finalBytes, model.finalOutput, FileState::Open};
+  for (const ModelCall& call : model.calls) {
+    for (const Failure& failure : FailuresOf(call.operation)) {
+      const FileFault fault = FaultFor(call, failure);
+      SCOPED_TRACE(testing::PrintToString(fault));
+      WriteFileBytes(path, kOldFile);
+      FaultInjectingFileServices services(platform::SystemFileServices(), {fault});
+      TRecordFile file(services);
+
+      ExpectSame(RunOnce(file, input.lines, path), ExpectedAfter(model, call, failure),
+                 "faulted run");
+      EXPECT_EQ(services.FaultsInjected(), 1) << "the run never reached the planned call";
+      // The planned call has passed, so the same services now pass every call through.
+      ExpectSame(RunOnce(file, input.lines, path), clean, "next run on the same file variable");
+      if (testing::Test::HasFailure())
+        return;  // one broken call is enough to read; the rest would repeat it
+    }
+  }
+  EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transform, FaultSweep, testing::ValuesIn(kSweepInputs), RowName());
+
+}  // namespace
+}  // namespace tf::test
