@@ -18,71 +18,18 @@
 #include "core/Transform.h"
 #include "tests/fuzz/NumberTextModel.h"
 #include "tests/fuzz/TransformModel.h"
+#include "tests/reliability/RunOutcome.h"
 #include "tests/support/CountingFileServices.h"
 #include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/VectorLines.h"
-
-namespace tf {
-// Names the state in a failure report instead of showing its bytes.
-inline void PrintTo(FileState state, std::ostream* out) {
-  *out << (state == FileState::Open     ? "Open"
-           : state == FileState::Closed ? "Closed"
-                                        : "Unassigned");
-}
-}  // namespace tf
 
 namespace tf::test {
 namespace {
 
 using Op = FileOperation;
-
-// The message of each I/O code, written out here rather than taken from the code under test.
-std::string ExpectedIOMessage(IOCode code) {
-  switch (code) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Invalid filename";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "File access denied";
-    case 100:
-      return "Read beyond end of file";
-    case 101:
-      return "Disk full";
-    default:
-      return "I/O error " + std::to_string(code);
-  }
-}
-
-// How a run ends: completed, a conversion error, or an I/O error with its code.
-struct RunEnd {
-  enum class Kind { Completed, ConvertError, IOError } kind = Kind::Completed;
-  IOCode code = 0;
-  std::string message;
-  bool operator==(const RunEnd&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const RunEnd& end) {
-  switch (end.kind) {
-    case RunEnd::Kind::Completed:
-      return out << "completed";
-    case RunEnd::Kind::ConvertError:
-      return out << "EConvertError '" << end.message << "'";
-    case RunEnd::Kind::IOError:
-      return out << "EInOutError " << end.code << " '" << end.message << "'";
-  }
-  return out;
-}
-
-RunEnd IOError(IOCode code) {
-  return {RunEnd::Kind::IOError, code, ExpectedIOMessage(code)};
-}
 
 // One call of the run as the model expects it, with what a stop at that call leaves.
 struct ModelCall {
@@ -250,37 +197,11 @@ Expected ExpectedAfter(const ModelRun& run, const ModelCall& call, const Failure
 
 // ---- running the real thing -------------------------------------------------------------------
 
-struct Observed {
-  RunEnd end;
-  Bytes bytes;
-  std::vector<std::string> output;
-  FileState state;
-  IOCode pending;
-};
-
-Observed RunOnce(TRecordFile& file, const std::vector<std::string>& lines,
-                 const std::string& path) {
-  VectorInputLines input(lines);
-  VectorOutputLines output({"never produced by a run"});
-  Observed seen;
-  try {
-    RunTransform(file, input, output, path);
-  } catch (const EInOutError& error) {
-    seen.end = {RunEnd::Kind::IOError, error.Code(), error.Message()};
-  } catch (const EConvertError& error) {
-    seen.end = {RunEnd::Kind::ConvertError, 0, error.Message()};
-  }
-  seen.bytes = ReadFileBytes(path);
-  seen.output = output.Lines();
-  seen.state = file.State();
-  seen.pending = PendingIOCode();
-  return seen;
-}
-
-void ExpectSame(const Observed& seen, const Expected& expected, const char* which) {
+void ExpectSame(const RunOutcome& seen, const Bytes& bytes, const Expected& expected,
+                const char* which) {
   SCOPED_TRACE(which);
   EXPECT_EQ(seen.end, expected.end);
-  EXPECT_EQ(seen.bytes, expected.bytes);
+  EXPECT_EQ(bytes, expected.bytes);
   EXPECT_EQ(seen.output, expected.output);
   EXPECT_EQ(seen.state, expected.state);
   EXPECT_EQ(seen.pending, 0);
@@ -343,11 +264,12 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
       FaultInjectingFileServices services(platform::SystemFileServices(), {fault});
       TRecordFile file(services);
 
-      ExpectSame(RunOnce(file, input.lines, path), ExpectedAfter(model, call, failure),
-                 "faulted run");
+      const RunOutcome faulted = RunOnce(file, input.lines, path);
+      ExpectSame(faulted, ReadFileBytes(path), ExpectedAfter(model, call, failure), "faulted run");
       EXPECT_EQ(services.FaultsInjected(), 1) << "the run never reached the planned call";
       // The planned call has passed, so the same services now pass every call through.
-      ExpectSame(RunOnce(file, input.lines, path), clean, "next run on the same file variable");
+      const RunOutcome next = RunOnce(file, input.lines, path);
+      ExpectSame(next, ReadFileBytes(path), clean, "next run on the same file variable");
       if (testing::Test::HasFailure())
         return;  // one broken call is enough to read; the rest would repeat it
     }

@@ -1,0 +1,368 @@
+// Faults that come from the operating system itself, on the real POSIX backend: a full file
+// system (a small tmpfs, mounted here when the tests run as root) and a file-size limit, a
+// directory named File.dat, a removed or read-only working directory, no descriptor left, and
+// another process cutting or lengthening File.dat in the middle of a run. Faults that would
+// change the whole test process run in a forked child.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/RecordFile.h"
+#include "tests/reliability/CallHook.h"
+#include "tests/reliability/ChildProcess.h"
+#include "tests/reliability/RunOutcome.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/UnprivilegedChild.h"
+
+namespace tf::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Op = FileOperation;
+
+RunOutcome Stopped(IOCode code, FileState state, std::vector<std::string> output = {}) {
+  return {IOError(code), std::move(output), state, 0};
+}
+
+RunOutcome Completed(std::vector<std::string> output) {
+  return {{}, std::move(output), FileState::Open, 0};
+}
+
+std::vector<std::int32_t> CountingValues(int count) {
+  std::vector<std::int32_t> values;
+  for (int i = 1; i <= count; ++i)
+    values.push_back(i);
+  return values;
+}
+
+// ---- a full file system ---------------------------------------------------------------------
+
+// A tmpfs mounted on a fresh folder for one test, detached again at the end.
+class SmallTmpfs {
+ public:
+  SmallTmpfs(const fs::path& mountPoint, const char* options) : mountPoint_(mountPoint) {
+    fs::create_directory(mountPoint_);
+    if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options) == 0) {
+      mounted_ = true;
+    } else {
+      problem_ = std::strerror(errno);
+    }
+  }
+  ~SmallTmpfs() {
+    if (mounted_)
+      ::umount2(mountPoint_.c_str(), MNT_DETACH);
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  fs::path mountPoint_;
+  bool mounted_ = false;
+  std::string problem_;
+};
+
+struct FullDeviceRow {
+  const char* name;
+  const char* tmpfsOptions;
+  int lines;
+  RunOutcome outcome;
+  std::size_t recordsLeft;  // File.dat holds 1, 2, ... up to this many
+};
+
+const FullDeviceRow kFullDevices[] = {
+    // One page of data: the 1025th record finds no room, ENOSPC comes through as 112.
+    {"DataFull", "size=4k", 1500, Stopped(112, FileState::Open), 1024},
+    // One inode, taken by the root folder: File.dat cannot even be created.
+    {"NoInodeForTheFile", "size=4k,nr_inodes=1", 3, Stopped(112, FileState::Closed), 0},
+};
+
+class FullFileSystem : public TemporaryDirectoryTest,
+                       public testing::WithParamInterface<FullDeviceRow> {};
+
+TEST_P(FullFileSystem, StopsWithTheDiskFullCodeAndTheNextSmallRunSucceeds) {
+  const FullDeviceRow& row = GetParam();
+  SmallTmpfs tmpfs(dir_.Path() / "mnt", row.tmpfsOptions);
+  if (!tmpfs.Mounted())
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.Problem()
+                 << "); FileSizeLimit covers a full device instead";
+  const std::string path = (dir_.Path() / "mnt" / "File.dat").string();
+  {
+    TRecordFile file(platform::SystemFileServices());
+    EXPECT_EQ(RunOnce(file, CountingLines(row.lines), path), row.outcome);
+    if (row.recordsLeft > 0) {
+      EXPECT_EQ(ReadFileBytes(path),
+                LittleEndianRecords(CountingValues(static_cast<int>(row.recordsLeft))));
+      EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path),
+                Completed({"9", "6", "6", "1", "7"}));
+    } else {
+      EXPECT_FALSE(fs::exists(path));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tmpfs, FullFileSystem, testing::ValuesIn(kFullDevices), RowName());
+
+struct SizeLimitRow {
+  const char* name;
+  rlim_t limit;
+  RunOutcome outcome;
+  std::size_t bytesLeft;
+};
+
+const SizeLimitRow kSizeLimits[] = {
+    // The limit cuts the 1025th record after 2 bytes: the write succeeds short, 101.
+    {"CutsARecord", 4098, Stopped(101, FileState::Open), 4098},
+    // The limit falls between records: the write fails with EFBIG, shown as its number.
+    {"BetweenRecords", 4096, Stopped(223, FileState::Open), 4096},
+};
+
+class FileSizeLimit : public TemporaryDirectoryTest,
+                      public testing::WithParamInterface<SizeLimitRow> {};
+
+TEST_P(FileSizeLimit, StopsTheRunWhereTheLimitIs) {
+  const SizeLimitRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  const std::string seen = RunInChild([&] {
+    // Ignored, SIGXFSZ no longer ends the process; the write reports EFBIG instead.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{row.limit, row.limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return std::string("setrlimit failed: ") + std::strerror(errno);
+    TRecordFile file(platform::SystemFileServices());
+    return Describe(RunOnce(file, CountingLines(1500), path));
+  });
+  EXPECT_EQ(seen, Describe(row.outcome));
+  const Bytes bytes = ReadFileBytes(path);
+  EXPECT_EQ(bytes.size(), row.bytesLeft);
+  const Bytes whole = LittleEndianRecords(CountingValues(1025));
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), whole.begin())) << "not the input records";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rlimit, FileSizeLimit, testing::ValuesIn(kSizeLimits), RowName());
+
+// ---- the name and the folder ----------------------------------------------------------------
+
+TEST_F(TemporaryDirectoryTest, FileDatBeingAFolderIsRefusedAtTheCreate) {
+  const fs::path path = dir_.Path() / "File.dat";
+  fs::create_directory(path);
+  fs::create_directory(path / "inside");
+  TRecordFile file(platform::SystemFileServices());
+  EXPECT_EQ(RunOnce(file, {"1", "2"}, path.string()), Stopped(5, FileState::Closed));
+  EXPECT_TRUE(fs::is_directory(path / "inside")) << "the folder was touched";
+  // Once the folder is gone the same file variable works again.
+  fs::remove_all(path);
+  EXPECT_EQ(RunOnce(file, {"1", "2"}, path.string()), Completed({"1", "2"}));
+}
+
+struct WorkingDirectoryRow {
+  const char* name;
+  bool removed;       // the folder is removed while it is the working directory
+  bool unprivileged;  // the run is made by 65534, the folder belongs to root and is 0555
+  bool oldFile;       // File.dat already exists there (root's, 0644)
+  RunOutcome outcome;
+};
+
+const WorkingDirectoryRow kWorkingDirectories[] = {
+    // A removed folder cannot gain an entry: ENOENT, shown as 2.
+    {"Removed", true, false, false, Stopped(2, FileState::Closed)},
+    {"NotWritable", false, true, false, Stopped(5, FileState::Closed)},
+    {"NotWritableWithAnOldFileDat", false, true, true, Stopped(5, FileState::Closed)},
+};
+
+class WorkingDirectory : public TemporaryDirectoryTest,
+                         public testing::WithParamInterface<WorkingDirectoryRow> {};
+
+TEST_P(WorkingDirectory, RefusesTheCreateAndLeavesTheFolderAsItWas) {
+  const WorkingDirectoryRow& row = GetParam();
+  const fs::path folder = dir_.Path() / "work";
+  fs::create_directory(folder);
+  const Bytes oldBytes{0x01, 0x02, 0x03};
+  if (row.oldFile)
+    WriteFileBytes(folder / "File.dat", oldBytes);
+  if (row.unprivileged)
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+  const auto body = [&] {
+    if (::chdir(folder.c_str()) != 0)
+      return std::string("chdir failed: ") + std::strerror(errno);
+    if (row.removed && ::rmdir(folder.c_str()) != 0)
+      return std::string("rmdir failed: ") + std::strerror(errno);
+    TRecordFile file(platform::SystemFileServices());
+    return Describe(RunOnce(file, {"1", "2"}, "File.dat"));  // relative, as the program does
+  };
+  const std::string seen = row.unprivileged ? RunInUnprivilegedChild(body) : RunInChild(body);
+  EXPECT_EQ(seen, Describe(row.outcome));
+  if (row.oldFile) {
+    EXPECT_EQ(ReadFileBytes(folder / "File.dat"), oldBytes);
+  } else if (!row.removed) {
+    EXPECT_FALSE(fs::exists(folder / "File.dat"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, WorkingDirectory, testing::ValuesIn(kWorkingDirectories),
+                         RowName());
+
+// ---- no descriptor left ---------------------------------------------------------------------
+
+struct DescriptorRow {
+  const char* name;
+  std::int64_t open;  // the table fills up right before this Open
+  RunOutcome outcome;
+  Bytes bytes;
+};
+
+const DescriptorRow kDescriptorRows[] = {
+    {"AtTheCreate", 1, Stopped(4, FileState::Closed), {0xEE}},
+    // The scan's open comes after the old handle was closed, so the table really is full.
+    {"AtTheSecondScan", 3, Stopped(4, FileState::Closed), LittleEndianRecords({9, 2, 4, 1, 7})},
+};
+
+class DescriptorTableFull : public TemporaryDirectoryTest,
+                            public testing::WithParamInterface<DescriptorRow> {};
+
+TEST_P(DescriptorTableFull, GivesTooManyOpenFiles) {
+  const DescriptorRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  WriteFileBytes(path, {0xEE});
+  const std::string seen = RunInChild([&] {
+    const rlimit limit{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+      return std::string("setrlimit failed: ") + std::strerror(errno);
+    std::string hogProblem;
+    CallHook hook(platform::SystemFileServices(), Op::Open, row.open, [&] {
+      while (::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1) {
+      }
+      if (errno != EMFILE)
+        hogProblem = std::string("filling the table stopped with ") + std::strerror(errno);
+    });
+    TRecordFile file(hook);
+    const std::string outcome = Describe(RunOnce(file, {"9", "2", "4", "1", "7"}, path));
+    return hogProblem.empty() ? outcome : hogProblem;
+  });
+  EXPECT_EQ(seen, Describe(row.outcome));
+  EXPECT_EQ(ReadFileBytes(path), row.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rlimit, DescriptorTableFull, testing::ValuesIn(kDescriptorRows),
+                         RowName());
+
+// ---- another process changes File.dat during the run ----------------------------------------
+
+struct OtherWriterRow {
+  const char* name;
+  Op beforeOperation;
+  std::int64_t beforeCall;
+  std::optional<off_t> truncateTo;  // cut File.dat to this length
+  Bytes append;                     // or add these bytes at its end
+  RunOutcome outcome;
+  Bytes bytes;
+};
+
+// Input 9 2 4 1 7: the scans read records 1-5 with AtEnd (one Position each) between them;
+// Read 1-5 first scan, 6-10 second scan, 11-12 the sum; Position 1-5, 6-10, 11-16 listing.
+const Bytes kTransformed = LittleEndianRecords({9, 6, 6, 1, 7});
+const Bytes kInputRecords = LittleEndianRecords({9, 2, 4, 1, 7});
+
+Bytes Joined(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Prefix(const Bytes& bytes, std::size_t size) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+const OtherWriterRow kOtherWriters[] = {
+    // A partial record at the end is never read, whenever it appears.
+    {"PartialRecordAppendedBeforeTheScans",
+     Op::Open,
+     2,
+     {},
+     {0xAA, 0xBB},
+     Completed({"9", "6", "6", "1", "7"}),
+     Joined(kTransformed, {0xAA, 0xBB})},
+    {"PartialRecordAppendedBeforeTheLastAtEnd",
+     Op::Position,
+     16,
+     {},
+     {0xAA, 0xBB, 0xCC},
+     Completed({"9", "6", "6", "1", "7"}),
+     Joined(kTransformed, {0xAA, 0xBB, 0xCC})},
+    // Cut to one and a half records before the first AtEnd: only record 1 is left to read.
+    {"CutToAPartialRecordDuringTheFirstScan",
+     Op::Position,
+     1,
+     6,
+     {},
+     Completed({"9"}),
+     Prefix(kInputRecords, 6)},
+    // Cut between an AtEnd that said "more" and the read: the read finds nothing, 100.
+    {"CutBetweenAtEndAndRead",
+     Op::Read,
+     3,
+     8,
+     {},
+     Stopped(100, FileState::Open),
+     Prefix(kInputRecords, 8)},
+    {"CutInsideTheRecordAboutToBeRead",
+     Op::Read,
+     3,
+     10,
+     {},
+     Stopped(100, FileState::Open),
+     Prefix(kInputRecords, 10)},
+    // The sum reads without AtEnd, so a cut before it ends the run with 100 there.
+    {"CutBeforeTheSum",
+     Op::Read,
+     11,
+     4,
+     {},
+     Stopped(100, FileState::Open),
+     Prefix(kInputRecords, 4)},
+};
+
+class OtherWriter : public TemporaryDirectoryTest,
+                    public testing::WithParamInterface<OtherWriterRow> {};
+
+TEST_P(OtherWriter, ChangesWhatTheRunReadsButNeverAPartialRecord) {
+  const OtherWriterRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  std::string writerProblem;
+  CallHook hook(platform::SystemFileServices(), row.beforeOperation, row.beforeCall, [&] {
+    writerProblem = RunInChild([&]() -> std::string {
+      if (row.truncateTo)
+        return ::truncate(path.c_str(), *row.truncateTo) == 0 ? "" : std::strerror(errno);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd == -1)
+        return std::strerror(errno);
+      const auto put = ::write(fd, row.append.data(), row.append.size());
+      ::close(fd);
+      return put == static_cast<ssize_t>(row.append.size()) ? "" : "short append";
+    });
+  });
+  TRecordFile file(hook);
+  EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path), row.outcome);
+  EXPECT_TRUE(hook.Fired()) << "the run never reached the call";
+  EXPECT_EQ(writerProblem, "");
+  EXPECT_EQ(ReadFileBytes(path), row.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, OtherWriter, testing::ValuesIn(kOtherWriters), RowName());
+
+}  // namespace
+}  // namespace tf::test
