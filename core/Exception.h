@@ -1,24 +1,14 @@
-// The program's errors. Every error is an `Exception` carrying its message text; the failure
-// display shows that text. `EInOutError` adds the I/O code, `EConvertError` nothing more.
+// The core's errors, both `Exception`s: `EInOutError` adds the I/O code, `EConvertError` nothing
+// more.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <utility>
 
+#include "platform/Exception.h"
+
 namespace tf {
-
-class Exception : public std::exception {
- public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
-
-  const std::string& Message() const noexcept { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
 
 // A failed record operation, raised by CheckIO with the operation's I/O code.
 class EInOutError : public Exception {

@@ -132,6 +132,8 @@ void TApplication::HandleCurrentException() noexcept {
   std::string message;
   try {
     throw;
+  } catch (const Exception& error) {
+    message = error.Message();
   } catch (const std::exception& error) {
     message = error.what();
   } catch (...) {

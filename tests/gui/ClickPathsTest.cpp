@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "GuiTestMain.h"
-#include "QtBackend.h"
+#include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace {

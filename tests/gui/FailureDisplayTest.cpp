@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "GuiTestMain.h"
-#include "QtBackend.h"
+#include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 #include "window/Rules.h"
 

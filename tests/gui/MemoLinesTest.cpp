@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GuiTestMain.h"
-#include "QtBackend.h"
+#include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -236,6 +236,10 @@ class DescriptorTableFull : public TemporaryDirectoryTest,
                             public testing::WithParamInterface<DescriptorRow> {};
 
 TEST_P(DescriptorTableFull, GivesTooManyOpenFiles) {
+#ifdef TF_UNDER_SANITIZERS
+  GTEST_SKIP() << "the sanitizer runtime probes memory through a pipe, which a full descriptor "
+                  "table refuses, and then reports a false type error; the release build runs it";
+#endif
   const DescriptorRow& row = GetParam();
   const std::string path = dir_.File("File.dat");
   WriteFileBytes(path, {0xEE});

@@ -6,18 +6,19 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/Exception.h"
 
 namespace tf {
 
 // A stored form description that cannot be read or does not match its form class: a defect of
 // the build, raised while the form is created.
-class EFormError : public std::runtime_error {
+class EFormError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 class TComponent {

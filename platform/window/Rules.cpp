@@ -1,0 +1,26 @@
+// The window layer's rules that need no window system at all, shared by every backend.
+#include "window/Rules.h"
+
+#include <cstdint>
+
+#include "platform/FailureText.h"
+
+namespace tf {
+
+std::string WithFinalPeriod(std::string_view message) {
+  return platform::FailureText(message);
+}
+
+int ScaleRounded(int value, int numerator, int denominator) {
+  const std::int64_t product = std::int64_t{value} * numerator;
+  const std::int64_t half = denominator / 2;
+  const std::int64_t rounded =
+      product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+  return static_cast<int>(rounded);
+}
+
+int DesignPixelsFromPoints(int points) {
+  return ScaleRounded(points, kDesignPixelsPerInch, 72);
+}
+
+}  // namespace tf

@@ -1,0 +1,143 @@
+// typed-files-cli under faults of its standard streams and its input file, each run through
+// /bin/sh in a fresh folder: a reader that stops early, a full device, a missing, unreadable or
+// odd input, a closed standard stream. Checks the exit status, the exact text on standard
+// error, and that File.dat holds records and nothing else.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/UnprivilegedChild.h"
+
+namespace tf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CliFaultRow {
+  const char* name;
+  // Run by /bin/sh in the folder with CLI set; it leaves its own exit status in "status" and
+  // its standard error in "err" (a pipeline's status would be the last command's).
+  const char* script;
+  bool unprivileged;  // run as 65534; the folder is opened to everyone for that
+  int status;
+  const char* err;
+  std::optional<std::string> out;  // the text in "out", where the script writes one
+  std::optional<Bytes> fileDat;    // File.dat afterwards; nullopt: not looked at
+};
+
+const Bytes kSmallRecords = LittleEndianRecords({9, 6, 6, 1, 7});  // from small.txt
+
+const CliFaultRow kCliFaults[] = {
+    // A reader that stops early ends the listing through SIGPIPE: no message, status 128 + 13.
+    {"ReaderStopsEarly", "{ \"$CLI\" big.txt 2>err; echo $? >status; } | head -n 1 >out", false,
+     141, "", "1\n", std::nullopt},
+    {"FullDeviceDuringTheListing", "\"$CLI\" big.txt >/dev/full 2>err; echo $? >status", false, 1,
+     "typed-files-cli: cannot write standard output: No space left on device.\n", std::nullopt,
+     std::nullopt},
+    {"MissingInput", "\"$CLI\" missing.txt 2>err; echo $? >status", false, 1,
+     "typed-files-cli: cannot open 'missing.txt': No such file or directory.\n", std::nullopt,
+     std::nullopt},
+    {"UnreadableInputAsAnOrdinaryUser", "\"$CLI\" secret.txt 2>err; echo $? >status", true, 1,
+     "typed-files-cli: cannot open 'secret.txt': Permission denied.\n", std::nullopt, std::nullopt},
+    {"InputIsAFolder", "\"$CLI\" folder 2>err; echo $? >status", false, 1,
+     "typed-files-cli: cannot read 'folder': Is a directory.\n", std::nullopt, std::nullopt},
+    {"StandardInputClosed", "\"$CLI\" - <&- 2>err; echo $? >status", false, 1,
+     "typed-files-cli: cannot read standard input: Bad file descriptor.\n", std::nullopt,
+     std::nullopt},
+};
+
+// Faults of typed-files-cli found here; each row passes once the CLI is fixed (see
+// docs/reliability.md). Kept out of the default run because they fail today.
+const CliFaultRow kCliFaultsFoundOpen[] = {
+    // An inherited "ignore SIGPIPE" (some CI runners, some shells) turns the early stop into
+    // "cannot write standard output: Broken pipe." and status 1.
+    {"ReaderStopsEarlyWithSigpipeIgnored",
+     "trap '' PIPE; { \"$CLI\" big.txt 2>err; echo $? >status; } | head -n 1 >out", false, 1, "",
+     "1\n", std::nullopt},
+    // With descriptor 1 closed, File.dat is opened as descriptor 1 and the listing is written
+    // into it after the records; the run ends with status 0.
+    {"StandardOutputClosed", "\"$CLI\" - <small.txt >&- 2>err; echo $? >status", false, 1,
+     "typed-files-cli: cannot write standard output: Bad file descriptor.\n", std::nullopt,
+     kSmallRecords},
+    // With descriptor 2 closed, File.dat is opened as descriptor 2 and the trace is written
+    // into it over the records once its buffer fills.
+    {"StandardErrorClosedWithTrace",
+     "\"$CLI\" --trace - <big.txt >/dev/null 2>&-; echo $? >status; : >err", false, 0, "",
+     std::nullopt, std::nullopt},
+};
+
+class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterface<CliFaultRow> {
+ protected:
+  void SetUp() override {
+    std::ofstream big(dir_.Path() / "big.txt");
+    for (int i = 1; i <= 100000; ++i)
+      big << i << '\n';
+    std::ofstream(dir_.Path() / "small.txt") << "9\n2\n4\n1\n7\n";
+    std::ofstream(dir_.Path() / "secret.txt") << "5\n";
+    fs::permissions(dir_.Path() / "secret.txt", fs::perms::none);
+    fs::create_directory(dir_.Path() / "folder");
+    fs::permissions(dir_.Path(), fs::perms::all);
+  }
+
+  // The script's own status from "status", or -1 when /bin/sh could not run it.
+  int RunScript(const CliFaultRow& row) {
+    const std::string command =
+        "cd '" + dir_.Path().string() + "' && CLI='" TF_CLI_PATH "' && " + row.script;
+    const auto run = [&] {
+      const int status = std::system(command.c_str());
+      return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    };
+    const std::string shell = row.unprivileged ? RunInUnprivilegedChild(run) : run();
+    EXPECT_EQ(shell, "0") << "the script itself failed";
+    const std::string status = ReadText(dir_.Path() / "status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
+
+  void Check(const CliFaultRow& row) {
+    EXPECT_EQ(RunScript(row), row.status);
+    EXPECT_EQ(ReadText(dir_.Path() / "err"), row.err);
+    if (row.out) {
+      EXPECT_EQ(ReadText(dir_.Path() / "out"), *row.out);
+    }
+    const fs::path fileDat = dir_.Path() / "File.dat";
+    if (row.fileDat) {
+      EXPECT_EQ(ReadFileBytes(fileDat), *row.fileDat);
+    }
+    if (fs::exists(fileDat)) {  // whatever the fault, the data file holds only whole records
+      EXPECT_EQ(fs::file_size(fileDat) % 4, 0U);
+    }
+  }
+};
+
+TEST_P(CliFault, EndsWithTheRightStatusAndMessage) {
+  Check(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName());
+
+using CliFaultFoundOpen = CliFault;
+
+// DISABLED_: fails until typed-files-cli restores SIGPIPE and keeps descriptors 0 to 2 taken.
+TEST_P(CliFaultFoundOpen, DISABLED_EndsWithTheRightStatusAndMessage) {
+  Check(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFaultFoundOpen, testing::ValuesIn(kCliFaultsFoundOpen), RowName());
+
+}  // namespace
+}  // namespace tf::test
