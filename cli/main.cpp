@@ -1,5 +1,9 @@
 // typed-files-cli: the transform of the window program for scripts and large inputs. Lines come
 // from FILE or standard input, the records go to the data file, the listing to standard output.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -39,6 +43,19 @@ int Fail(const std::string& message) {
   return kFailure;
 }
 
+// A standard stream the caller closed stays closed for us, but its descriptor is taken by
+// /dev/null opened the wrong way round, so using the stream fails with "Bad file descriptor"
+// and no later open (the data file) gets its number: otherwise the listing or the trace would
+// be written into File.dat.
+void ReserveClosedStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      // The lowest free number is this one, as the lower ones are taken by now.
+      (void)::open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    }
+  }
+}
+
 int Run(const tf::cli::Options& options) {
   // The input is opened first, so a bad FILE leaves the data file untouched.
   std::unique_ptr<tf::InputLines> input = tf::cli::OpenInputLines(options.inputPath);
@@ -59,6 +76,9 @@ int Run(const tf::cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReserveClosedStandardDescriptors();
+  // A reader that stops early ends us quietly, also when the caller left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
   const tf::cli::Options options = tf::cli::ParseCommandLine(argc, argv);
   switch (options.action) {
     case tf::cli::Options::Action::Help:

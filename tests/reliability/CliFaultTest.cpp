@@ -22,6 +22,7 @@ namespace tf::test {
 namespace {
 
 namespace fs = std::filesystem;
+using ::tf::test::PrintTo;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,23 +60,16 @@ const CliFaultRow kCliFaults[] = {
     {"StandardInputClosed", "\"$CLI\" - <&- 2>err; echo $? >status", false, 1,
      "typed-files-cli: cannot read standard input: Bad file descriptor.\n", std::nullopt,
      std::nullopt},
-};
-
-// Faults of typed-files-cli found here; each row passes once the CLI is fixed (see
-// docs/reliability.md). Kept out of the default run because they fail today.
-const CliFaultRow kCliFaultsFoundOpen[] = {
-    // An inherited "ignore SIGPIPE" (some CI runners, some shells) turns the early stop into
-    // "cannot write standard output: Broken pipe." and status 1.
+    // An inherited "ignore SIGPIPE" (some CI runners, some shells) ends the same way: the CLI
+    // restores the signal's default, so there is no "Broken pipe" message.
     {"ReaderStopsEarlyWithSigpipeIgnored",
-     "trap '' PIPE; { \"$CLI\" big.txt 2>err; echo $? >status; } | head -n 1 >out", false, 1, "",
+     "trap '' PIPE; { \"$CLI\" big.txt 2>err; echo $? >status; } | head -n 1 >out", false, 141, "",
      "1\n", std::nullopt},
-    // With descriptor 1 closed, File.dat is opened as descriptor 1 and the listing is written
-    // into it after the records; the run ends with status 0.
+    // A closed standard output or error keeps its descriptor number taken, so File.dat never
+    // gets it and the listing or the trace is never written into the data file.
     {"StandardOutputClosed", "\"$CLI\" - <small.txt >&- 2>err; echo $? >status", false, 1,
      "typed-files-cli: cannot write standard output: Bad file descriptor.\n", std::nullopt,
      kSmallRecords},
-    // With descriptor 2 closed, File.dat is opened as descriptor 2 and the trace is written
-    // into it over the records once its buffer fills.
     {"StandardErrorClosedWithTrace",
      "\"$CLI\" --trace - <big.txt >/dev/null 2>&-; echo $? >status; : >err", false, 0, "",
      std::nullopt, std::nullopt},
@@ -91,13 +85,15 @@ class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterfa
     std::ofstream(dir_.Path() / "secret.txt") << "5\n";
     fs::permissions(dir_.Path() / "secret.txt", fs::perms::none);
     fs::create_directory(dir_.Path() / "folder");
+    // A copy of the program in the folder: the unprivileged user may not reach the build tree.
+    fs::copy_file(TF_CLI_PATH, dir_.Path() / "typed-files-cli");
     fs::permissions(dir_.Path(), fs::perms::all);
   }
 
   // The script's own status from "status", or -1 when /bin/sh could not run it.
   int RunScript(const CliFaultRow& row) {
     const std::string command =
-        "cd '" + dir_.Path().string() + "' && CLI='" TF_CLI_PATH "' && " + row.script;
+        "cd '" + dir_.Path().string() + "' && CLI=./typed-files-cli && " + row.script;
     const auto run = [&] {
       const int status = std::system(command.c_str());
       return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -129,15 +125,6 @@ TEST_P(CliFault, EndsWithTheRightStatusAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName());
-
-using CliFaultFoundOpen = CliFault;
-
-// DISABLED_: fails until typed-files-cli restores SIGPIPE and keeps descriptors 0 to 2 taken.
-TEST_P(CliFaultFoundOpen, DISABLED_EndsWithTheRightStatusAndMessage) {
-  Check(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cli, CliFaultFoundOpen, testing::ValuesIn(kCliFaultsFoundOpen), RowName());
 
 }  // namespace
 }  // namespace tf::test
