@@ -26,6 +26,21 @@ void WriteInput(TRecordFile& file, InputLines& input) {
   }
 }
 
+// Reads record after record up to the end of the file, asking for the end before each read.
+template <typename Visit>
+void ForEachRemainingRecord(TRecordFile& file, Visit visit) {
+  for (;;) {
+    const bool atEnd = file.AtEnd();
+    CheckIO();
+    if (atEnd)
+      return;
+    std::int32_t current = 0;
+    file.ReadRecord(current);
+    CheckIO();
+    visit(current);
+  }
+}
+
 // The first record for which `replaces(best, current)` never held afterwards: with "strictly
 // less" the first largest, with "strictly greater" the first smallest.
 template <typename Replaces>
@@ -36,17 +51,12 @@ Extreme FindFirstExtreme(TRecordFile& file, Replaces replaces) {
   file.ReadRecord(best.value);
   CheckIO();  // an empty file stops the run here with code 100
   best.position = 1;
-  for (std::int64_t k = 1;; ++k) {
-    const bool atEnd = file.AtEnd();
-    CheckIO();
-    if (atEnd)
-      break;
-    std::int32_t current = 0;
-    file.ReadRecord(current);
-    CheckIO();
+  std::int64_t position = 1;
+  ForEachRemainingRecord(file, [&](std::int32_t current) {
+    ++position;
     if (replaces(best.value, current))
-      best = {current, k + 1};
-  }
+      best = {current, position};
+  });
   return best;
 }
 
@@ -82,16 +92,8 @@ void OverwriteSpan(TRecordFile& file, std::int64_t lo, std::int64_t length, std:
 void ListFile(TRecordFile& file, OutputLines& output) {
   file.OpenExisting(kRecordSize);
   CheckIO();
-  for (;;) {
-    const bool atEnd = file.AtEnd();
-    CheckIO();
-    if (atEnd)
-      break;
-    std::int32_t current = 0;
-    file.ReadRecord(current);
-    CheckIO();
-    output.Append(FormatNumberText(current));
-  }
+  ForEachRemainingRecord(file,
+                         [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
 }
 
 }  // namespace
