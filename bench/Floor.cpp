@@ -1,0 +1,125 @@
+// The floor of one transform run: exactly the system calls that the record file makes for n
+// records, in the same order and sizes, with no text, no parsing and no record layer. The
+// transform's cost over this program is what our own code adds on top of the operating system.
+//
+//   tf-bench-floor N LO HI [DATA]
+//
+// N records; LO and HI are the positions (from 1) of the span bounds, so c = HI - LO - 1 records
+// are summed and overwritten. DATA is the data file (default File.dat).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kRecordSize = 4;
+
+[[noreturn]] void Die(const char* what) {
+  std::fprintf(stderr, "tf-bench-floor: %s: %s\n", what, std::strerror(errno));
+  std::exit(1);
+}
+
+std::int64_t Number(const char* text) {
+  std::int64_t value = 0;
+  const std::string_view view(text);
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (error != std::errc() || end != view.data() + view.size() || value < 0) {
+    std::fprintf(stderr, "tf-bench-floor: not a count: %s\n", text);
+    std::exit(2);
+  }
+  return value;
+}
+
+// Every open of the record file closes the handle it had before, as the record layer does.
+class Calls {
+ public:
+  explicit Calls(const char* name) : name_(name) {}
+  ~Calls() {
+    if (fd_ != -1)
+      ::close(fd_);
+  }
+
+  void Open(int extraFlags) {
+    if (fd_ != -1)
+      ::close(fd_);
+    fd_ = ::open(name_, O_RDWR | O_CLOEXEC | extraFlags, 0666);
+    if (fd_ == -1)
+      Die("open");
+  }
+  void Write(std::int32_t value) {
+    if (::write(fd_, &value, kRecordSize) != static_cast<ssize_t>(kRecordSize))
+      Die("write");
+  }
+  void Read() {
+    std::int32_t value = 0;
+    if (::read(fd_, &value, kRecordSize) != static_cast<ssize_t>(kRecordSize))
+      Die("read");
+  }
+  void Seek(std::int64_t record) {
+    if (::lseek(fd_, static_cast<off_t>(record) * static_cast<off_t>(kRecordSize), SEEK_SET) == -1)
+      Die("lseek");
+  }
+  // The position query and the length query of one end test.
+  bool AtEnd() {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position == -1)
+      Die("lseek");
+    struct stat status {};
+    if (::fstat(fd_, &status) == -1)
+      Die("fstat");
+    const auto size = static_cast<off_t>(kRecordSize);
+    return position / size >= status.st_size / size;
+  }
+
+ private:
+  const char* name_;
+  int fd_ = -1;
+};
+
+// A scan for an extreme: one read, then end test and read until the end.
+void Scan(Calls& calls) {
+  calls.Open(0);
+  calls.Read();
+  while (!calls.AtEnd())
+    calls.Read();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 5) {
+    std::fputs("usage: tf-bench-floor N LO HI [DATA]\n", stderr);
+    return 2;
+  }
+  const std::int64_t n = Number(argv[1]);
+  const std::int64_t lo = Number(argv[2]);
+  const std::int64_t hi = Number(argv[3]);
+  const std::int64_t span = hi - lo - 1;
+  Calls calls(argc == 5 ? argv[4] : "File.dat");
+
+  calls.Open(O_CREAT | O_TRUNC);
+  for (std::int64_t i = 0; i < n; ++i)
+    calls.Write(static_cast<std::int32_t>(i));
+  Scan(calls);    // the first largest
+  Scan(calls);    // the first smallest
+  calls.Open(0);  // the span sum
+  calls.Seek(lo);
+  for (std::int64_t i = 0; i < span; ++i)
+    calls.Read();
+  calls.Open(0);  // the span overwrite
+  calls.Seek(lo);
+  for (std::int64_t i = 0; i < span; ++i)
+    calls.Write(0);
+  calls.Open(0);  // the listing
+  while (!calls.AtEnd())
+    calls.Read();
+  return 0;
+}
