@@ -75,7 +75,7 @@ TApplication::TApplication(int& argc, char** argv) {
   impl_ = std::make_unique<Impl>(argc, argv, *this);
   Application = this;
   SubstituteDesignFont();
-  impl_->qt.setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+  QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   impl_->title = TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
   if (QFile::exists(QStringLiteral(":/MAINICON"))) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));

@@ -222,6 +222,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+// By value as the shared window-layer header declares it; built once per form.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
     : TComponent(std::string(descriptionName)), impl_(std::make_unique<Impl>()) {
   std::unique_ptr<QWidget> client = LoadDescription(descriptionName);

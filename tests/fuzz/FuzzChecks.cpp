@@ -2,9 +2,8 @@
 // window program does, so every input also runs after whatever the input before it left.
 #include "tests/fuzz/FuzzChecks.h"
 
-#include <stdlib.h>
-
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

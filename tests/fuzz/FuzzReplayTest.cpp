@@ -18,7 +18,7 @@ namespace tf::fuzz {
 namespace {
 
 struct ModelNumberRow {
-  const char* text;
+  const char* text = nullptr;
   std::optional<std::int32_t> value;  // nullopt: rejected
 };
 

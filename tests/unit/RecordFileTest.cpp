@@ -251,8 +251,8 @@ TEST_F(RecordFileTest, SeekToEachRecordNumberPlacesTheFileThere) {
   CreateWith({10, 20, 30});
   file_.OpenExisting(4);
   struct Row {
-    std::int64_t record;
-    bool atEnd;
+    std::int64_t record = 0;
+    bool atEnd = false;
     std::optional<std::int32_t> value;  // nullopt: the read fails with code 100
   };
   constexpr std::array rows{

@@ -29,6 +29,7 @@ using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
 
 std::vector<std::string> Texts(const std::vector<std::int32_t>& values) {
   std::vector<std::string> texts;
+  texts.reserve(values.size());
   for (const std::int32_t value : values)
     texts.push_back(std::to_string(value));
   return texts;
