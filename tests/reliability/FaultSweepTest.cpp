@@ -277,6 +277,29 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
   EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
 
+// In the window every run after the first begins by closing the handle the run before left
+// open (Associate). That close is no call of a first run, so it is failed here on its own: the
+// run goes on as if it had succeeded.
+TEST_P(FaultSweep, FailingCloseOfThePreviousRunsHandleIsNotReported) {
+  const SweepInput& input = GetParam();
+  const std::string path = dir_.File("File.dat");
+  const ModelRun model = ModelTheRun(input.lines, kOldFile);
+  const auto closesPerRun =
+      std::count_if(model.calls.begin(), model.calls.end(),
+                    [](const ModelCall& c) { return c.operation == Op::Close; });
+  FaultInjectingFileServices services(platform::SystemFileServices(),
+                                      {FileFault::Failing(Op::Close, closesPerRun + 1, 1117)});
+  TRecordFile file(services);
+  const RunOutcome first = RunOnce(file, input.lines, path);
+  ASSERT_EQ(first.state, FileState::Open) << "only a run that leaves the file open is followed";
+  WriteFileBytes(path, kOldFile);
+
+  const RunOutcome second = RunOnce(file, input.lines, path);
+  ExpectSame(second, ReadFileBytes(path),
+             {model.end, model.finalBytes, model.finalOutput, FileState::Open}, "second run");
+  EXPECT_EQ(services.FaultsInjected(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transform, FaultSweep, testing::ValuesIn(kSweepInputs), RowName());
 
 }  // namespace
