@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,10 +45,10 @@ class TMemoLines::Impl {
   void EndUpdate();
 
  private:
-  // One display line: a screen row of a block as the box's text layout breaks it.
+  // One display line: a screen row of a block as the box's text layout breaks it, as its
+  // place in text_.
   struct Row {
-    QTextBlock block;
-    int start;
+    qsizetype start;
     int length;
   };
   void InsertPendingAppends();
@@ -64,11 +65,9 @@ class TMemoLines::Impl {
   QFont rowsFont_;
   int updateDepth_ = 0;
   QString pendingAppends_;
-  // Fetches run in ascending order, so the text of the block last fetched from is kept: a
-  // block wrapped over many rows is copied out once, not once per row.
-  int cachedBlockNumber_ = -1;
-  QString cachedBlockText_;
-  QByteArray lineUtf8_;
+  // The document's text as the row index was built from it: the rows point into it.
+  QString text_;
+  std::string lineUtf8_;
 };
 
 // The top-level window of a form: a scroll area over the form's client, so that the parts of

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
@@ -12,7 +13,10 @@
 #include <QStylePainter>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <climits>
 #include <utility>
 
 #include "QtBackend.h"
@@ -118,6 +122,47 @@ void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
 
 constexpr qsizetype kFetchedLineRoom = 4096;
 
+// Tells, without laying a block out, that it surely fits one row: every character is printable
+// ASCII and the sum of their advances, each with a pixel of room for kerning and rounding, plus
+// the widest of them for the last glyph's bearing, stays within the row width the plain text
+// layout uses: the box lays its text out at its viewport's width, less both document margins.
+// Shaping is by far the dearest part of counting, and most typed lines are short.
+class OneRowTest {
+ public:
+  OneRowTest(const QTextDocument& document, int textWidth) {
+    const QFont font = document.defaultFont();
+    const QTextOption option = document.defaultTextOption();
+    if (font.letterSpacing() != 0 || font.wordSpacing() != 0 || document.useDesignMetrics() ||
+        (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)) {
+      return;  // widths this test does not model; every block is laid out
+    }
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (std::size_t c = 0; c < advances_.size(); ++c) {
+      advances_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(kFirst + c))) + 1;
+      widest = std::max(widest, advances_[c]);
+    }
+    room_ = qreal(textWidth > 0 ? textWidth : INT_MAX) - 2 * document.documentMargin() - widest - 1;
+  }
+
+  bool Fits(QStringView text) const {
+    qreal width = 0;
+    for (const QChar c : text) {
+      const char16_t code = c.unicode();
+      if (code < kFirst || code > kLast)
+        return false;
+      width += advances_[code - kFirst];
+    }
+    return width <= room_;
+  }
+
+ private:
+  static constexpr char16_t kFirst = u' ';
+  static constexpr char16_t kLast = u'~';
+  std::array<qreal, kLast - kFirst + 1> advances_{};
+  qreal room_ = -1;  // below any sum: nothing fits
+};
+
 }  // namespace
 
 TMemoLines::Impl::Impl(QPlainTextEdit& edit) : edit_(edit) {
@@ -144,26 +189,37 @@ void TMemoLines::Impl::EnsureRowIndex() {
 }
 
 // Qt lays plain text out lazily, block by block as it is scrolled into view, so its own line
-// counts are wrong until every block has been laid out. One pass lays out each block at the
-// box's width and records its rows; count and fetch then answer from the index.
+// counts are wrong until every block has been laid out. One pass finds each block's rows at
+// the box's width, laying out every block that might wrap, and records them; count and fetch
+// then answer from the index. The rows point into one copy of the document's text, taken in a
+// single pass, since asking a block for its text walks the document's tree each time.
 void TMemoLines::Impl::BuildRowIndex() {
   QTextDocument& document = *edit_.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   assert(layout != nullptr && "a QPlainTextEdit always has a plain text layout");
+  const OneRowTest oneRow(document, edit_.viewport()->width());
+  text_ = document.toRawText();  // the blocks in order, each followed by its separator
   rows_.clear();
   rows_.reserve(static_cast<std::size_t>(document.blockCount()));
+  qsizetype position = 0;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    layout->blockBoundingRect(block);  // lays the block out unless it already is
-    const QTextLayout& rows = *block.layout();
-    for (int i = 0; i < rows.lineCount(); ++i) {
-      const QTextLine row = rows.lineAt(i);
-      rows_.push_back({block, row.textStart(), row.textLength()});
+    const int length = block.length() - 1;  // without the separator
+    assert(position + length <= text_.size());
+    if (oneRow.Fits(QStringView(text_).mid(position, length))) {
+      rows_.push_back({position, length});
+    } else {
+      layout->blockBoundingRect(block);  // lays the block out unless it already is
+      const QTextLayout& rows = *block.layout();
+      for (int i = 0; i < rows.lineCount(); ++i) {
+        const QTextLine row = rows.lineAt(i);
+        rows_.push_back({position + row.textStart(), row.textLength()});
+      }
     }
+    position += length + 1;
   }
   rowsValid_ = true;
   rowsWidth_ = edit_.viewport()->width();
   rowsFont_ = document.defaultFont();
-  cachedBlockNumber_ = -1;
 }
 
 std::int64_t TMemoLines::Impl::Count() {
@@ -181,18 +237,25 @@ std::string_view TMemoLines::Impl::Line(std::int64_t index) {
   }
   assert(index >= 0 && index < static_cast<std::int64_t>(rows_.size()));
   const Row& row = rows_[static_cast<std::size_t>(index)];
-  if (row.block.blockNumber() != cachedBlockNumber_) {
-    cachedBlockText_ = row.block.text();
-    cachedBlockNumber_ = row.block.blockNumber();
-  }
-  QStringView text = QStringView(cachedBlockText_).mid(row.start, row.length);
+  QStringView text = QStringView(text_).mid(row.start, row.length);
   if (text.size() > kFetchedLineRoom) {
     // Cut after 4096 characters, never between the two halves of a surrogate pair.
     const bool splitsPair = text.at(kFetchedLineRoom - 1).isHighSurrogate();
     text = text.left(splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom);
   }
-  lineUtf8_ = text.toUtf8();
-  return {lineUtf8_.constData(), static_cast<std::size_t>(lineUtf8_.size())};
+  // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied into the buffer kept
+  // from the last fetch, with no conversion and no allocation.
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    lineUtf8_.resize(static_cast<std::size_t>(text.size()));
+    std::transform(text.begin(), text.end(), lineUtf8_.begin(),
+                   [](QChar c) { return static_cast<char>(c.unicode()); });
+  } else {
+    const QByteArray utf8 = text.toUtf8();
+    lineUtf8_.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  }
+  return lineUtf8_;
 }
 
 void TMemoLines::Impl::Clear() {
