@@ -1,18 +1,20 @@
 // The number grammar is fixed exactly (spaces, one sign, "$", "x", "X", "0x", "0X" prefixes,
-// 32-bit range rules), and no library parser accepts exactly it, so the scan is our own. It
-// works in unsigned 32-bit arithmetic throughout and never needs a wider type.
+// 32-bit range rules), and no library parser accepts exactly it, so the decoration is read here.
+// Decimal digits go to std::from_chars as an unsigned 32-bit magnitude (it takes no sign, no
+// prefix and no space, and reports a magnitude past 32 bits as out of range). Hexadecimal digits
+// are read through a table: the library's base-16 path, not inlined here, takes twice as long.
 #include "core/NumberText.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
+#include <system_error>
 
 #include "core/Exception.h"
 
 namespace tf {
 namespace {
 
-constexpr std::uint32_t kDecimalGuard = 214748364;  // 2147483647 / 10
-constexpr std::uint32_t kHexGuard = 0x0FFFFFFF;     // one more digit still fits 32 bits
 constexpr std::uint32_t kLargestPositive = 2147483647;
 constexpr std::uint32_t kLargestNegatedMagnitude = 2147483648;
 
@@ -20,27 +22,28 @@ bool IsHexPrefixLetter(char c) {
   return c == 'x' || c == 'X';
 }
 
-bool HexDigitValue(char c, std::uint32_t& digit) {
-  if (c >= '0' && c <= '9') {
-    digit = static_cast<std::uint32_t>(c - '0');
-    return true;
+constexpr std::uint8_t kNotHex = 0xFF;
+constexpr std::uint32_t kHexGuard = 0x0FFFFFFF;  // one more digit still fits 32 bits
+
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(kNotHex);
+  for (std::uint8_t d = 0; d < 10; ++d)
+    values['0' + d] = d;
+  for (std::uint8_t d = 0; d < 6; ++d) {
+    values['a' + d] = static_cast<std::uint8_t>(10 + d);
+    values['A' + d] = static_cast<std::uint8_t>(10 + d);
   }
-  if (c >= 'a' && c <= 'f')
-    c = static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'F') {
-    digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    return true;
-  }
-  return false;
-}
+  return values;
+}();
 
 bool ScanHexadecimal(std::string_view digits, bool negative, std::uint32_t& bits) {
   if (digits.empty())
     return false;
   std::uint32_t value = 0;
   for (const char c : digits) {
-    std::uint32_t digit = 0;
-    if (!HexDigitValue(c, digit) || value > kHexGuard)
+    const std::uint8_t digit = kHexDigitValues[static_cast<unsigned char>(c)];
+    if (digit == kNotHex || value > kHexGuard)
       return false;
     value = value * 16 + digit;
   }
@@ -51,20 +54,12 @@ bool ScanHexadecimal(std::string_view digits, bool negative, std::uint32_t& bits
 
 bool ScanDecimal(std::string_view digits, bool negative, std::uint32_t& bits) {
   std::uint32_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9' || value > kDecimalGuard)
-      return false;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  if (negative) {
-    if (value > kLargestNegatedMagnitude)
-      return false;
-    bits = 0U - value;
-  } else {
-    if (value > kLargestPositive)
-      return false;
-    bits = value;
-  }
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (error != std::errc() || stop != end ||
+      value > (negative ? kLargestNegatedMagnitude : kLargestPositive))
+    return false;
+  bits = negative ? 0U - value : value;
   return true;
 }
 
@@ -113,11 +108,14 @@ std::int32_t ParseNumberText(std::string_view text) {
 }
 
 std::string FormatNumberText(std::int32_t value) {
-  // std::to_chars writes exactly the required form, -2147483648 included.
-  char digits[std::numeric_limits<std::int32_t>::digits10 + 2];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  static_cast<void>(error);  // the buffer holds every 32-bit value
-  return std::string(digits, end);
+  // std::to_chars writes exactly the required form, -2147483648 included, straight into the
+  // string's own (short-string) storage; the buffer holds every 32-bit value.
+  constexpr std::size_t kLongest = std::numeric_limits<std::int32_t>::digits10 + 2;
+  std::string text(kLongest, '\0');
+  const auto [end, error] = std::to_chars(text.data(), text.data() + kLongest, value);
+  static_cast<void>(error);
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  return text;
 }
 
 }  // namespace tf
