@@ -16,7 +16,7 @@ user=nobody
 work=$(mktemp -d /tmp/tf-unprivileged.XXXXXX)
 as_user() {
   runuser -u "${user}" -- env HOME="${work}" WINEPREFIX="${work}/prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+    WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" "$@"
 }
 wineserver=$(dirname "${wine}")/wineserver
 [ -x "${wineserver}" ] || wineserver=wineserver
