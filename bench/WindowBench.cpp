@@ -31,9 +31,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc != 3) {
     std::fputs("usage: tf-bench-window INPUT WORKDIR\n", stderr);
     return 2;
@@ -61,4 +59,15 @@ int main(int argc, char** argv) {
   std::printf("%.6f %.6f %lld\n", click, clickAndUpdate,
               static_cast<long long>(Form1->Memo2->Lines().Count()));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {  // a failed run or input: the figure is void
+    std::fprintf(stderr, "tf-bench-window: %s\n", error.what());
+    return 1;
+  }
 }
