@@ -1,0 +1,352 @@
+// The Windows program typed-files.exe as a user meets it, under the real system (Wine in CI):
+// started as a process of its own in an empty folder, driven by real input events (SendInput:
+// mouse clicks and key strokes through the system's input queue), watched from outside through
+// its windows, and closed. Every wait is bounded, so a program that never shows a window or
+// never ends fails its test instead of hanging the run.
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/RowName.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace tf {
+namespace {
+
+using ::tf::test::PrintTo;
+using namespace std::chrono_literals;
+
+// No step of a healthy run comes near this; it only keeps a broken one from hanging.
+constexpr auto kGiveUpAfter = 30s;
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::wstring TextOf(HWND window) {
+  // WM_GETTEXT crosses into the other process; the system copies the text back.
+  const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = ::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                     reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// The program's path as Windows sees it: the build gives a path of the host, which Wine
+// reaches through drive Z:.
+std::wstring ProgramPath() {
+  std::wstring path;
+  for (const char c : std::string(TF_PROGRAM_PATH))
+    path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+  return path.starts_with(L'\\') ? L"Z:" + path : path;
+}
+
+// One run of typed-files.exe in a fresh folder; ended by force if a test leaves it running.
+class ProgramRun {
+ public:
+  explicit ProgramRun(std::optional<WORD> showRequest = std::nullopt) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (showRequest) {
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = *showRequest;
+    }
+    std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+    const std::wstring folder = folder_.Path().wstring();
+    started_ = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                folder.c_str(), &startup, &process_) != FALSE;
+  }
+  ~ProgramRun() {
+    if (!started_)
+      return;
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process_.hProcess, 1);
+      ::WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  bool Started() const { return started_; }
+
+  // The first visible top-level window of the program of class `windowClass` (any when
+  // empty), or nullptr.
+  HWND Window(const std::wstring& windowClass = L"") const {
+    struct Search {
+      DWORD process;
+      const std::wstring& windowClass;
+      HWND found = nullptr;
+    } search{process_.dwProcessId, windowClass};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(window, &owner);
+          if (owner != s.process || !::IsWindowVisible(window) ||
+              (!s.windowClass.empty() && ClassOf(window) != s.windowClass))
+            return TRUE;
+          s.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  // The main window, once the program has shown it.
+  HWND MainWindow() const {
+    HWND main = nullptr;
+    WaitFor([&] {
+      main = Window();
+      return main != nullptr && ClassOf(main) != L"#32770";
+    });
+    return main;
+  }
+  // Waits for the end of the process and gives its exit code, or nullopt if it does not end.
+  std::optional<DWORD> ExitCode() const {
+    if (::WaitForSingleObject(
+            process_.hProcess,
+            static_cast<DWORD>(std::chrono::milliseconds(kGiveUpAfter).count())) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
+
+ private:
+  test::TemporaryDirectory folder_;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+// The main window's controls by their system class, left to right: Memo1, Memo2; Button1.
+struct Controls {
+  HWND memo1 = nullptr;
+  HWND memo2 = nullptr;
+  HWND button1 = nullptr;
+};
+
+Controls ControlsOf(HWND main) {
+  std::vector<HWND> children;
+  ::EnumChildWindows(
+      main,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  Controls controls;
+  for (HWND child : children) {
+    RECT at{};
+    ::GetWindowRect(child, &at);
+    if (ClassOf(child) == L"Button") {
+      controls.button1 = child;
+    } else if (ClassOf(child) == L"Edit") {
+      RECT first{};
+      if (controls.memo1 != nullptr)
+        ::GetWindowRect(controls.memo1, &first);
+      if (controls.memo1 == nullptr || at.left < first.left) {
+        controls.memo2 = controls.memo1;
+        controls.memo1 = child;
+      } else {
+        controls.memo2 = child;
+      }
+    }
+  }
+  return controls;
+}
+
+// ---- real input ----------------------------------------------------------------------------
+
+void Send(std::vector<INPUT> inputs) {
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A left click at the middle of `window`, with the pointer moved there first.
+void ClickAt(HWND window) {
+  RECT at{};
+  ::GetWindowRect(window, &at);
+  const int x = (at.left + at.right) / 2;
+  const int y = (at.top + at.bottom) / 2;
+  const auto normalized = [](int value, int extent) {
+    return static_cast<LONG>((value * 65535 + extent / 2) / (extent - 1));
+  };
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = normalized(x, ::GetSystemMetrics(SM_CXSCREEN));
+  move.mi.dy = normalized(y, ::GetSystemMetrics(SM_CYSCREEN));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  INPUT down = move;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  INPUT up = move;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  Send({move, down, up});
+}
+
+INPUT Key(WORD key, bool release) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+// Types digits and line breaks ("\n" is the Enter key) as key strokes.
+void Type(const std::string& text) {
+  std::vector<INPUT> inputs;
+  for (const char c : text) {
+    const WORD key = c == '\n' ? WORD{VK_RETURN} : static_cast<WORD>(c);  // '0'..'9' are VKs
+    inputs.push_back(Key(key, false));
+    inputs.push_back(Key(key, true));
+  }
+  Send(inputs);
+}
+
+void PressAltF4() {
+  Send({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
+}
+
+// ---- starting and ending ---------------------------------------------------------------------
+
+struct StartCase {
+  const char* name;
+  std::optional<WORD> showRequest;
+  bool maximized;
+  bool minimized;
+};
+
+const StartCase kStartCases[] = {
+    {"NoRequest", std::nullopt, false, false},
+    {"Normal", WORD{SW_SHOWNORMAL}, false, false},
+    {"Maximized", WORD{SW_SHOWMAXIMIZED}, true, false},
+    {"MinimizedWithoutActivation", WORD{SW_SHOWMINNOACTIVE}, false, true},
+    // Any other request opens the designed state.
+    {"Hidden", WORD{SW_HIDE}, false, false},
+};
+
+class ProgramStartTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStartTest, ShowsTheMainWindowAsRequestedAndExitsWith0WhenClosed) {
+  const StartCase& row = GetParam();
+  ProgramRun run(row.showRequest);
+  ASSERT_TRUE(run.Started()) << "cannot start the program";
+  HWND main = run.MainWindow();
+  ASSERT_NE(main, nullptr) << "the program shows no window";
+  EXPECT_EQ(TextOf(main), L"Типизированные файлы");
+  EXPECT_EQ(::IsZoomed(main) != FALSE, row.maximized);
+  EXPECT_EQ(::IsIconic(main) != FALSE, row.minimized);
+  if (!row.maximized && !row.minimized) {
+    RECT outer{};
+    ::GetWindowRect(main, &outer);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 125);
+    EXPECT_EQ(outer.right - outer.left, 271);
+    EXPECT_EQ(outer.bottom - outer.top, 273);
+  }
+  ::PostMessageW(main, WM_CLOSE, 0, 0);  // as the close box does
+  EXPECT_EQ(run.ExitCode(), DWORD{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowRequests, ProgramStartTest, testing::ValuesIn(kStartCases),
+                         test::RowName());
+
+// ---- a session of real input -----------------------------------------------------------------
+
+class ProgramSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.Started()) << "cannot start the program";
+    main_ = run_.MainWindow();
+    ASSERT_NE(main_, nullptr) << "the program shows no window";
+    controls_ = ControlsOf(main_);
+    ASSERT_NE(controls_.memo1, nullptr);
+    ASSERT_NE(controls_.memo2, nullptr);
+    ASSERT_NE(controls_.button1, nullptr);
+    ::SetForegroundWindow(main_);
+  }
+
+  // Closes the program as a user does, with Alt+F4 on its active main window.
+  void CloseWithAltF4AndExpectExitCode0() {
+    ::SetForegroundWindow(main_);
+    ClickAt(controls_.memo1);
+    PressAltF4();
+    EXPECT_EQ(run_.ExitCode(), DWORD{0});
+  }
+
+  ProgramRun run_;
+  HWND main_ = nullptr;
+  Controls controls_;
+};
+
+TEST_F(ProgramSessionTest, TransformsTypedNumbersWhenTheButtonIsClicked) {
+  ClickAt(controls_.memo1);
+  Type("9\n2\n4\n1\n7");
+  ASSERT_TRUE(WaitFor([&] { return TextOf(controls_.memo1) == L"9\r\n2\r\n4\r\n1\r\n7"; }))
+      << "Memo1 holds: " << testing::PrintToString(TextOf(controls_.memo1));
+  ClickAt(controls_.button1);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(controls_.memo2) == L"9\r\n6\r\n6\r\n1\r\n7\r\n"; }))
+      << "Memo2 holds: " << testing::PrintToString(TextOf(controls_.memo2));
+  EXPECT_EQ(::SendMessageW(controls_.memo2, EM_GETLINECOUNT, 0, 0), 6);
+  EXPECT_TRUE(std::filesystem::exists(run_.Folder() / "File.dat"));
+  CloseWithAltF4AndExpectExitCode0();
+}
+
+TEST_F(ProgramSessionTest, AnEmptyInputShowsTheErrorBoxAndTheProgramGoesOn) {
+  ClickAt(controls_.button1);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = run_.Window(L"#32770")) != nullptr; })) << "no error box";
+  EXPECT_EQ(TextOf(box), L"typed-files");
+  std::wstring text;
+  ::EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        if (ClassOf(child) == L"Static" && !TextOf(child).empty())
+          *reinterpret_cast<std::wstring*>(data) = TextOf(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text, L"Read beyond end of file.");
+  EXPECT_FALSE(::IsWindowEnabled(main_)) << "the main window takes no input while it is shown";
+
+  HWND ok = ::GetDlgItem(box, IDOK);
+  ASSERT_NE(ok, nullptr);
+  ClickAt(ok);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); })) << "OK does not close the box";
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(main_) != FALSE; }));
+  EXPECT_EQ(TextOf(controls_.memo2), L"");
+
+  // The program goes on: the next click runs a new command.
+  ClickAt(controls_.memo1);
+  Type("5");
+  ClickAt(controls_.button1);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(controls_.memo2) == L"5\r\n"; }));
+  CloseWithAltF4AndExpectExitCode0();
+}
+
+}  // namespace
+}  // namespace tf
