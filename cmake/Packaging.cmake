@@ -1,0 +1,17 @@
+# The Windows package: `cpack` in a build of the windows preset makes a ZIP with typed-files.exe
+# and its readme (the install component "program"). typed-files-cli uses POSIX calls and is not
+# built for Windows, so nothing else goes in, and installing does not build every target first.
+if(NOT TF_PLATFORM_BACKEND STREQUAL "win32")
+  return()
+endif()
+
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR ${PROJECT_NAME})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/")
+include(CPack)
