@@ -4,6 +4,7 @@
 #include "window/Forms.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QUiLoader>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "QtBackend.h"
@@ -41,6 +43,19 @@ class FormLoader : public QUiLoader {
   }
 };
 
+// Qt's loader loads every Qt Designer plug-in on the library paths when it is made, to offer
+// their custom widgets, and one such plug-in brings in a whole scene-graph toolkit: most of the
+// program's start-up went there. The descriptions use standard widgets only, so the loader is
+// made while the library paths are empty, and they are put back at once.
+std::unique_ptr<FormLoader> MakeFormLoader() {
+  struct LibraryPathsPutBack {
+    QStringList paths = QCoreApplication::libraryPaths();
+    ~LibraryPathsPutBack() { QCoreApplication::setLibraryPaths(paths); }
+  } putBack;
+  QCoreApplication::setLibraryPaths({});
+  return std::make_unique<FormLoader>();
+}
+
 std::unique_ptr<QWidget> LoadDescription(std::string_view name) {
   const QString path =
       QStringLiteral(":/forms/%1.ui")
@@ -49,11 +64,11 @@ std::unique_ptr<QWidget> LoadDescription(std::string_view name) {
   if (!file.open(QFile::ReadOnly)) {
     throw EFormError("The form description " + path.toStdString() + " is missing");
   }
-  FormLoader loader;
-  std::unique_ptr<QWidget> client(loader.load(&file));
+  const std::unique_ptr<FormLoader> loader = MakeFormLoader();
+  std::unique_ptr<QWidget> client(loader->load(&file));
   if (!client) {
     throw EFormError("The form description " + path.toStdString() +
-                     " cannot be read: " + loader.errorString().toStdString());
+                     " cannot be read: " + loader->errorString().toStdString());
   }
   return client;
 }
