@@ -69,5 +69,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {  // a failed run or input: the figure is void
     std::fprintf(stderr, "tf-bench-window: %s\n", error.what());
     return 1;
+  } catch (...) {  // anything else voids the figure too, said so rather than by terminate
+    std::fputs("tf-bench-window: unknown error\n", stderr);
+    return 1;
   }
 }
