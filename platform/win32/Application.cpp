@@ -22,7 +22,8 @@ constexpr const wchar_t* kApplicationClass = L"typed-files.Application";
 std::optional<int> g_showRequestForTesting;
 HWND g_applicationWindow = nullptr;
 
-LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam,
+                                      LPARAM lParam) noexcept {
   return GuardedCall([&]() -> LRESULT {
     if (message == WM_CLOSE && Application != nullptr) {
       Application->Terminate();
@@ -46,7 +47,7 @@ std::string ProgramPath() {
   return win32::Utf8FromAnsi(std::string_view(path, length));
 }
 
-BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) {
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
   if (window != ApplicationWindow() && ::IsWindowVisible(window) && ::IsWindowEnabled(window))
     reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
   return TRUE;

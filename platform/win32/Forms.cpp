@@ -35,13 +35,18 @@ bool IsEdit(HWND window) {
 
 // ---- 1. Controls ----------------------------------------------------------------------------
 
+// Every window procedure is noexcept: its work runs inside the guard, and what could still throw
+// outside it (memory for the guarded call itself) ends the program rather than unwinding
+// through the system's code.
+
 // A subclassed control keeps the system's procedure in its user data.
 LRESULT CallSystemProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto system = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   return ::CallWindowProcW(system, window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) noexcept {
   return GuardedCall([&] { return CallSystemProcedure(window, message, wParam, lParam); });
 }
 
@@ -74,7 +79,7 @@ LRESULT ButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallSystemProcedure(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   return GuardedCall([&] { return ButtonMessage(window, message, wParam, lParam); });
 }
 
@@ -214,7 +219,7 @@ LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPAR
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   return GuardedCall([&] {
     if (TForm* form = FormOfWindow(window))
       return FormMessage(*form, window, message, wParam, lParam);
