@@ -216,19 +216,33 @@ INPUT Key(WORD key, bool release) {
   return input;
 }
 
-// Types digits and line breaks ("\n" is the Enter key) as key strokes.
+// Types digits, line breaks ("\n" is the Enter key) and tabs as key strokes.
 void Type(const std::string& text) {
   std::vector<INPUT> inputs;
   for (const char c : text) {
-    const WORD key = c == '\n' ? WORD{VK_RETURN} : static_cast<WORD>(c);  // '0'..'9' are VKs
+    const WORD key = c == '\n'   ? WORD{VK_RETURN}
+                     : c == '\t' ? WORD{VK_TAB}
+                                 : static_cast<WORD>(c);  // '0'..'9' are their own key codes
     inputs.push_back(Key(key, false));
     inputs.push_back(Key(key, true));
   }
   Send(inputs);
 }
 
+void PressWithShift(WORD key) {
+  Send({Key(VK_SHIFT, false), Key(key, false), Key(key, true), Key(VK_SHIFT, true)});
+}
+
 void PressAltF4() {
   Send({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
+}
+
+// The control that has the keyboard focus in the program's window thread.
+HWND FocusIn(HWND main) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info);
+  return info.hwndFocus;
 }
 
 // ---- starting and ending ---------------------------------------------------------------------
@@ -347,6 +361,78 @@ TEST_F(ProgramSessionTest, AnEmptyInputShowsTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_TRUE(WaitFor([&] { return TextOf(controls_.memo2) == L"5\r\n"; }));
   CloseWithAltF4AndExpectExitCode0();
 }
+
+// ---- the keyboard, from a click into Memo1 ---------------------------------------------------
+
+struct KeysCase {
+  const char* name;
+  // Key strokes: t Tab, T Shift+Tab, e Enter, s Space, r Right, l Left; digits are typed.
+  const char* keys;
+  const char* focus;  // Memo1, Memo2 or Button1
+  const wchar_t* memo1;
+  const wchar_t* memo2;
+};
+
+const KeysCase kKeysCases[] = {
+    {"TabToMemo2", "t", "Memo2", L"", L""},
+    {"TabTabToButton1", "tt", "Button1", L"", L""},
+    {"ShiftTabWrapsBackToButton1", "T", "Button1", L"", L""},
+    {"ShiftTabFromButton1ToMemo2", "ttT", "Memo2", L"", L""},
+    {"RightOnButton1ToMemo1", "ttr", "Memo1", L"", L""},
+    {"LeftOnButton1ToMemo2", "ttl", "Memo2", L"", L""},
+    {"EnterOnButton1Runs", "5tte", "Button1", L"5", L"5\r\n"},
+    {"SpaceOnButton1Runs", "5tts", "Button1", L"5", L"5\r\n"},
+    {"EnterInMemo1TypesALineBreak", "5e6", "Memo1", L"5\r\n6", L""},
+};
+
+class ProgramKeysTest : public ProgramSessionTest, public testing::WithParamInterface<KeysCase> {};
+
+TEST_P(ProgramKeysTest, MoveTheFocusOrRunTheCommand) {
+  const KeysCase& row = GetParam();
+  ClickAt(controls_.memo1);
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(main_) == controls_.memo1; }));
+  for (const char* key = row.keys; *key != '\0'; ++key) {
+    switch (*key) {
+      case 't':
+        Type("\t");
+        break;
+      case 'T':
+        PressWithShift(VK_TAB);
+        break;
+      case 'e':
+        Type("\n");
+        break;
+      case 's':
+        Send({Key(VK_SPACE, false), Key(VK_SPACE, true)});
+        break;
+      case 'r':
+        Send({Key(VK_RIGHT, false), Key(VK_RIGHT, true)});
+        break;
+      case 'l':
+        Send({Key(VK_LEFT, false), Key(VK_LEFT, true)});
+        break;
+      default:
+        Type(std::string(1, *key));
+        break;
+    }
+  }
+  const std::string focusName = row.focus;
+  HWND focus = focusName == "Memo1"   ? controls_.memo1
+               : focusName == "Memo2" ? controls_.memo2
+                                      : controls_.button1;
+  WaitFor([&] {
+    return FocusIn(main_) == focus && TextOf(controls_.memo1) == row.memo1 &&
+           TextOf(controls_.memo2) == row.memo2;
+  });
+  EXPECT_EQ(FocusIn(main_), focus) << "expected the focus on " << row.focus;
+  EXPECT_EQ(TextOf(controls_.memo1), row.memo1);
+  EXPECT_EQ(TextOf(controls_.memo2), row.memo2);
+  EXPECT_EQ(run_.Window(L"#32770"), nullptr) << "no failure";
+  CloseWithAltF4AndExpectExitCode0();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyStrokes, ProgramKeysTest, testing::ValuesIn(kKeysCases),
+                         test::RowName());
 
 }  // namespace
 }  // namespace tf
