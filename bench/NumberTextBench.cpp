@@ -158,6 +158,20 @@ void BM_ToChars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The plain way to get a std::string from std::to_chars: the digits into a buffer, then copied
+// into a new string. A reference for the cost of returning a string at all.
+void BM_ToCharsThenString(benchmark::State& state) {
+  const std::vector<std::int32_t> values = BatchValues();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, values[next]);
+    benchmark::DoNotOptimize(std::string(digits, written.ptr));
+    next = (next + 1) % values.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // The same texts, read by both; a mismatch would make the comparison meaningless.
 bool BothReadTheSame() {
   for (const TextForm& form : kTextForms) {
@@ -185,6 +199,7 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("Format/FormatNumberText", BM_FormatNumberText);
   benchmark::RegisterBenchmark("Format/to_chars", BM_ToChars);
+  benchmark::RegisterBenchmark("Format/to_chars_then_string", BM_ToCharsThenString);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 2;
