@@ -1,11 +1,13 @@
 // Runs one command and reports what it cost: wall-clock seconds from fork to the end of the
-// child, and the child's peak resident set from getrusage. bench/compare calls it for every
+// child, the child's peak resident set, and the processor time it used (user and system), both
+// from getrusage. bench/compare calls it for every
 // timed run, so each program is measured the same way.
 //
 //   tf-bench-run OUTPUT COMMAND [ARGUMENT...]
 //
 // The child's standard output goes to OUTPUT (/dev/null to discard it). Prints one line,
-// "<seconds> <peak resident KiB> <exit status>", and exits with 0 if the child exited with 0.
+// "<seconds> <peak resident KiB> <exit status> <processor seconds>", and exits with 0 if the
+// child exited with 0.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.6f %ld %d\n", wall.count(), usage.ru_maxrss, exitStatus);
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  const double processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  std::printf("%.6f %ld %d %.6f\n", wall.count(), usage.ru_maxrss, exitStatus, processor);
   return exitStatus == 0 ? 0 : 1;
 }

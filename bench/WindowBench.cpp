@@ -4,13 +4,15 @@
 //
 //   tf-bench-window INPUT WORKDIR
 //
-// Prints "<click seconds> <click and window update seconds> <Memo2 line count>". The data file
+// Prints "<click seconds> <click and window update seconds> <Memo2 line count> <processor
+// seconds of the click and update>", wall-clock but the last. The data file
 // is WORKDIR/File.dat, since the command always uses File.dat in the current directory.
 #include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,6 +31,13 @@ std::string ReadWhole(const char* path) {
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time the process has used so far (user and system, all threads).
+double ProcessorSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 int Run(int argc, char** argv) {
@@ -50,14 +59,16 @@ int Run(int argc, char** argv) {
   Form1->Memo1->SetText(input);
   QApplication::processEvents();
 
+  const double processorAtStart = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   Form1->Button1Click(*Form1->Button1);
   const double click = SecondsSince(start);
   QApplication::processEvents();
   const double clickAndUpdate = SecondsSince(start);
+  const double processor = ProcessorSeconds() - processorAtStart;
 
-  std::printf("%.6f %.6f %lld\n", click, clickAndUpdate,
-              static_cast<long long>(Form1->Memo2->Lines().Count()));
+  std::printf("%.6f %.6f %lld %.6f\n", click, clickAndUpdate,
+              static_cast<long long>(Form1->Memo2->Lines().Count()), processor);
   return 0;
 }
 
