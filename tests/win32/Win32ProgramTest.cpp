@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/RowName.h"
@@ -389,9 +390,16 @@ class ProgramKeysTest : public ProgramSessionTest, public testing::WithParamInte
 
 TEST_P(ProgramKeysTest, MoveTheFocusOrRunTheCommand) {
   const KeysCase& row = GetParam();
+  // What a key stroke can change. Every stroke of the table changes it, so waiting for the
+  // change after each one keeps the strokes and the checks in step with the program, and a
+  // state passed on the way is never taken for the end.
+  const auto state = [&] {
+    return std::make_tuple(FocusIn(main_), TextOf(controls_.memo1), TextOf(controls_.memo2));
+  };
   ClickAt(controls_.memo1);
   ASSERT_TRUE(WaitFor([&] { return FocusIn(main_) == controls_.memo1; }));
   for (const char* key = row.keys; *key != '\0'; ++key) {
+    const auto before = state();
     switch (*key) {
       case 't':
         Type("\t");
@@ -415,15 +423,13 @@ TEST_P(ProgramKeysTest, MoveTheFocusOrRunTheCommand) {
         Type(std::string(1, *key));
         break;
     }
+    ASSERT_TRUE(WaitFor([&] { return state() != before; }))
+        << "the stroke '" << *key << "' of \"" << row.keys << "\" changed nothing";
   }
   const std::string focusName = row.focus;
   HWND focus = focusName == "Memo1"   ? controls_.memo1
                : focusName == "Memo2" ? controls_.memo2
                                       : controls_.button1;
-  WaitFor([&] {
-    return FocusIn(main_) == focus && TextOf(controls_.memo1) == row.memo1 &&
-           TextOf(controls_.memo2) == row.memo2;
-  });
   EXPECT_EQ(FocusIn(main_), focus) << "expected the focus on " << row.focus;
   EXPECT_EQ(TextOf(controls_.memo1), row.memo1);
   EXPECT_EQ(TextOf(controls_.memo2), row.memo2);
