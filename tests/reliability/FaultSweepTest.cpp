@@ -30,6 +30,7 @@ namespace tf::test {
 namespace {
 
 using Op = FileOperation;
+using ::tf::test::PrintTo;
 
 // One call of the run as the model expects it, with what a stop at that call leaves.
 struct ModelCall {

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Op = FileOperation;
+using ::tf::test::PrintTo;
 
 RunOutcome Stopped(IOCode code, FileState state, std::vector<std::string> output = {}) {
   return {IOError(code), std::move(output), state, 0};
