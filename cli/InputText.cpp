@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>  // _setmode
+#endif
+
 namespace tf::cli {
 namespace {
 
@@ -39,7 +43,11 @@ class Descriptor {
 // Reads the next chunk into `buffer`; an empty result is the end of the text.
 std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string& name) {
   for (;;) {
+#ifdef _WIN32
+    const int got = ::read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
+#else
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+#endif
     if (got >= 0)
       return {buffer.data(), static_cast<std::size_t>(got)};
     if (errno != EINTR)
@@ -170,7 +178,15 @@ bool IsRegularFile(int fd) {
 std::unique_ptr<InputLines> OpenInputLines(const std::string& path) {
   const bool standardInput = path == "-";
   const std::string name = standardInput ? "standard input" : "'" + path + "'";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#ifdef _WIN32
+  // Bytes as they are: the line rule drops a CR before LF itself.
+  constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+  if (standardInput)
+    ::_setmode(STDIN_FILENO, O_BINARY);
+#else
+  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+#endif
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), kOpenFlags);
   if (fd == -1)
     throw InputError("cannot open " + name + ": " + SystemReason(errno));
   // A regular file (also one redirected to standard input) is read twice; a pipe or terminal

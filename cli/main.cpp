@@ -48,12 +48,14 @@ int Fail(const std::string& message) {
 // and no later open (the data file) gets its number: otherwise the listing or the trace would
 // be written into File.dat.
 void ReserveClosedStandardDescriptors() {
+#ifndef _WIN32
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
       // The lowest free number is this one, as the lower ones are taken by now.
       (void)::open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
     }
   }
+#endif
 }
 
 int Run(const tf::cli::Options& options) {
@@ -78,7 +80,9 @@ int Run(const tf::cli::Options& options) {
 int main(int argc, char** argv) {
   ReserveClosedStandardDescriptors();
   // A reader that stops early ends us quietly, also when the caller left SIGPIPE ignored.
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_DFL);
+#endif
   const tf::cli::Options options = tf::cli::ParseCommandLine(argc, argv);
   switch (options.action) {
     case tf::cli::Options::Action::Help:

@@ -1,6 +1,6 @@
-# The Windows package: `cpack` in a build of the windows preset makes a ZIP with typed-files.exe
-# and its readme (the install component "program"). typed-files-cli uses POSIX calls and is not
-# built for Windows, so nothing else goes in, and installing does not build every target first.
+# The Windows package: `cpack` in a build of the windows preset makes a ZIP with typed-files.exe,
+# typed-files-cli.exe and the readme (the install component "program"); installing does not
+# build every target first, as the tests need not be built for it.
 if(NOT TF_PLATFORM_BACKEND STREQUAL "win32")
   return()
 endif()
