@@ -120,25 +120,8 @@ TForm* TApplication::MainForm() const noexcept {
   return impl_->forms.empty() ? nullptr : impl_->forms.front().get();
 }
 
-void TApplication::Guarded(const std::function<void()>& action) noexcept {
-  try {
-    action();
-  } catch (...) {
-    HandleCurrentException();
-  }
-}
-
 void TApplication::HandleCurrentException() noexcept {
-  std::string message;
-  try {
-    throw;
-  } catch (const Exception& error) {
-    message = error.Message();
-  } catch (const std::exception& error) {
-    message = error.what();
-  } catch (...) {
-    message = "An error of unknown kind";
-  }
+  const std::string message = CurrentExceptionMessage();
   // No press or drag stays in progress behind the box.
   if (QWidget* grabber = QWidget::mouseGrabber()) {
     grabber->releaseMouse();

@@ -2,13 +2,27 @@
 #include "window/Rules.h"
 
 #include <cstdint>
+#include <exception>
 
+#include "platform/Exception.h"
 #include "platform/FailureText.h"
 
 namespace tf {
 
 std::string WithFinalPeriod(std::string_view message) {
   return platform::FailureText(message);
+}
+
+std::string CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "An error of unknown kind";
+  }
 }
 
 int ScaleRounded(int value, int numerator, int denominator) {

@@ -18,6 +18,10 @@ std::string TitleFromProgramPath(std::string_view path, char separator = '/');
 // byte-exact: the last byte of a non-ASCII character is above 127.
 std::string WithFinalPeriod(std::string_view message);
 
+// The message of the exception being handled (call only inside a catch): an `Exception`'s
+// message, another standard exception's what(), or a fixed text for anything else.
+std::string CurrentExceptionMessage();
+
 // value * numerator / denominator (denominator > 0), rounded to the nearest integer, halves away
 // from zero: the arithmetic of every density scaling step.
 int ScaleRounded(int value, int numerator, int denominator);

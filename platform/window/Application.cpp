@@ -1,0 +1,14 @@
+// The parts of the application object that every backend shares.
+#include "window/Application.h"
+
+namespace tf {
+
+void TApplication::Guarded(const std::function<void()>& action) noexcept {
+  try {
+    action();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+}  // namespace tf
