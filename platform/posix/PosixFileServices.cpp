@@ -151,7 +151,9 @@ IOCode PosixFileServices::Position(FileHandle file, std::int64_t& offset) {
 }
 
 IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
-  struct stat status {};
+  // Left unset: fstat fills it whenever it succeeds, and clearing its 144 bytes at every end
+  // test was most of this function's own time.
+  struct stat status;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (RetryOnInterrupt([&] { return calls_.fstat(Descriptor(file), &status); }) == -1) {
     return LastError();
   }
