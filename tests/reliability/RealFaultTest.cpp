@@ -19,8 +19,8 @@
 
 #include "core/RecordFile.h"
 #include "tests/reliability/CallHook.h"
-#include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/RunOutcome.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"

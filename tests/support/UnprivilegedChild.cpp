@@ -1,43 +1,17 @@
-// fork, drop to 65534 (groups first, then group, then user, or the drop cannot finish), run,
-// send the result through a pipe, and leave with _exit so the child never runs the parent's
-// exit handlers or the rest of the test program.
+// A child process that drops to 65534 before the body runs: groups first, then group, then
+// user, or the drop cannot finish.
 #include "tests/support/UnprivilegedChild.h"
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
+
+#include "tests/support/ChildProcess.h"
 
 namespace tf::test {
 namespace {
-
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put == -1 && errno == EINTR)
-      continue;
-    if (put <= 0)
-      return;
-    done += static_cast<std::size_t>(put);
-  }
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == -1 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return text;
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
-}
 
 std::string DropPrivileges() {
   if (::geteuid() != 0)
@@ -49,47 +23,13 @@ std::string DropPrivileges() {
   return {};
 }
 
-[[noreturn]] void RunChild(int resultFd, const std::function<std::string()>& body) {
-  std::string result = DropPrivileges();
-  if (result.empty()) {
-    try {
-      result = body();
-    } catch (const std::exception& error) {
-      result = std::string("exception in child: ") + error.what();
-    } catch (...) {
-      result = "unknown exception in child";
-    }
-  }
-  WriteAll(resultFd, result);
-  ::close(resultFd);
-  ::_exit(0);
-}
-
 }  // namespace
 
 std::string RunInUnprivilegedChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0)
-    return std::string("pipe failed: ") + std::strerror(errno);
-  const pid_t child = ::fork();
-  if (child == -1) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return std::string("fork failed: ") + std::strerror(errno);
-  }
-  if (child == 0) {
-    ::close(fds[0]);
-    RunChild(fds[1], body);
-  }
-  ::close(fds[1]);
-  std::string result = ReadAll(fds[0]);
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    result += " [child ended abnormally, status " + std::to_string(status) + "]";
-  return result;
+  return RunInChild([&] {
+    const std::string problem = DropPrivileges();
+    return problem.empty() ? body() : problem;
+  });
 }
 
 }  // namespace tf::test

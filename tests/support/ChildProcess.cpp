@@ -1,6 +1,6 @@
 // fork, run, send the result through a pipe, leave with _exit so the child runs none of the
 // parent's exit handlers (GoogleTest's, the sanitizers' leak check of the parent's heap).
-#include "tests/reliability/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Runs a piece of a test in a forked child with the same privileges, for faults that change the
 // whole process (a resource limit, a removed working directory) or that must come from another
-// process. tests/support's RunInUnprivilegedChild is the variant that also drops to 65534.
+// process. RunInUnprivilegedChild (UnprivilegedChild.h) is the variant that also drops to 65534.
 #pragma once
 
 #include <functional>
