@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "GuiTestMain.h"
+#include "ShownForm.h"
 #include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
@@ -33,11 +34,6 @@ QByteArray TenMegabytePaste() {
   return bytes;
 }
 
-QByteArray FileDat() {
-  QFile data(QStringLiteral("File.dat"));
-  return data.open(QFile::ReadOnly) ? data.readAll() : QByteArray("(missing)");
-}
-
 }  // namespace
 
 class BadInputTest : public QObject {
@@ -45,13 +41,7 @@ class BadInputTest : public QObject {
 
  private slots:
   void init() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    QFile::remove(QStringLiteral("File.dat"));
-    form_ = std::make_unique<TForm1>();
-    form_->Show();
-    form_->Native().window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form_->Native().window));
+    QVERIFY(tf::test::ShowFreshForm(folder_, form_));
     shown_.clear();
     boxes_ = 0;
     tf::ErrorBox::SetObserver([this](QMessageBox& box) {
@@ -100,7 +90,7 @@ class BadInputTest : public QObject {
     QCOMPARE(boxes_, 1);
     QCOMPARE(shown_, shown);
     QCOMPARE(Edit("Memo2").toPlainText(), QString());
-    QCOMPARE(FileDat(), QByteArray());
+    QCOMPARE(tf::test::ReadDataFile(), QByteArray());
     QCOMPARE(Edit("Memo1").toPlainText(), inMemo1);
     ExpectTheNextRunWorks();
   }
@@ -121,7 +111,7 @@ class BadInputTest : public QObject {
     Button().click();
     QCOMPARE(boxes_, 0);
     QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("0\n").repeated(rows));
-    QCOMPARE(FileDat(), QByteArray(rows * 4, '\0'));
+    QCOMPARE(tf::test::ReadDataFile(), QByteArray(rows * 4, '\0'));
     ExpectTheNextRunWorks();
   }
 
@@ -134,7 +124,7 @@ class BadInputTest : public QObject {
     QCOMPARE(boxes_, 1);
     QCOMPARE(shown_, "'" + QString(static_cast<qsizetype>(first.size()), u'a') +
                          "' is not a valid integer value.");
-    QCOMPARE(FileDat(), QByteArray());
+    QCOMPARE(tf::test::ReadDataFile(), QByteArray());
     ExpectTheNextRunWorks();
   }
 

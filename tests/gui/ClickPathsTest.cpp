@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "GuiTestMain.h"
+#include "ShownForm.h"
 #include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
@@ -20,17 +21,6 @@ namespace {
 // Memo2 never holds this after a run, so a run that did not happen is told from one that did.
 const QString kNotRun = QStringLiteral("not run");
 
-QByteArray Records(std::initializer_list<qint32> values) {
-  QByteArray bytes;
-  for (const qint32 value : values) {
-    const auto u = static_cast<quint32>(value);
-    for (int shift = 0; shift < 32; shift += 8) {
-      bytes.append(static_cast<char>((u >> shift) & 0xFFu));
-    }
-  }
-  return bytes;
-}
-
 }  // namespace
 
 class ClickPathsTest : public QObject {
@@ -38,13 +28,7 @@ class ClickPathsTest : public QObject {
 
  private slots:
   void init() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    QFile::remove(QStringLiteral("File.dat"));
-    form_ = std::make_unique<TForm1>();
-    form_->Show();
-    form_->Native().window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form_->Native().window));
+    QVERIFY(tf::test::ShowFreshForm(folder_, form_));
     Edit("Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
     Edit("Memo2").setPlainText(kNotRun);
   }
@@ -56,9 +40,7 @@ class ClickPathsTest : public QObject {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       button.mapTo(&form_->Native().window, button.rect().center()));
     QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
-    QFile data(QStringLiteral("File.dat"));
-    QVERIFY(data.open(QFile::ReadOnly));
-    QCOMPARE(data.readAll(), Records({9, 6, 6, 1, 7}));
+    QCOMPARE(tf::test::ReadDataFile(), tf::test::Records({9, 6, 6, 1, 7}));
     QCOMPARE(form_->Memo2->Lines().Count(), 5);
   }
 

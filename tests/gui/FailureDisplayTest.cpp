@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "GuiTestMain.h"
+#include "ShownForm.h"
 #include "platform/qt/QtBackend.h"
 #include "ui/Unit1.h"
 #include "window/Rules.h"
@@ -51,12 +52,7 @@ class FailureDisplayTest : public QObject {
 
  private slots:
   void init() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    form_ = std::make_unique<TForm1>();
-    form_->Show();
-    form_->Native().window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form_->Native().window));
+    QVERIFY(tf::test::ShowFreshForm(folder_, form_));
     seen_ = SeenBox{};
     tf::ErrorBox::SetObserver([this](QMessageBox& box) { Answer(box); });
   }

@@ -1,0 +1,50 @@
+// What the window tests that click and fail share: a fresh folder as the current one with
+// Form1 shown and active in it, and File.dat read back as bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/qt/QtBackend.h"
+#include "ui/Unit1.h"
+
+namespace tf::test {
+
+// The bytes of `values` as little-endian 4-byte records.
+inline QByteArray Records(std::initializer_list<qint32> values) {
+  QByteArray bytes;
+  for (const qint32 value : values) {
+    const auto u = static_cast<quint32>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.append(static_cast<char>((u >> shift) & 0xFFu));
+    }
+  }
+  return bytes;
+}
+
+// File.dat of the current folder, or "(missing)" when there is none.
+inline QByteArray ReadDataFile() {
+  QFile data(QStringLiteral("File.dat"));
+  return data.open(QFile::ReadOnly) ? data.readAll() : QByteArray("(missing)");
+}
+
+// Makes `folder` the current folder without a File.dat, then `form` a new TForm1, shown and
+// active. False when a step fails.
+[[nodiscard]] inline bool ShowFreshForm(const QTemporaryDir& folder,
+                                        std::unique_ptr<TForm1>& form) {
+  if (!folder.isValid() || !QDir::setCurrent(folder.path())) {
+    return false;
+  }
+  QFile::remove(QStringLiteral("File.dat"));
+  form = std::make_unique<TForm1>();
+  form->Show();
+  form->Native().window.activateWindow();
+  return QTest::qWaitForWindowActive(&form->Native().window);
+}
+
+}  // namespace tf::test
