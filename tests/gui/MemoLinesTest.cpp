@@ -1,7 +1,10 @@
 // The four box operations the transform command uses, on the real boxes of Form1: count and
 // fetch by display line (also while the window is hidden), emptying, and appending.
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 
@@ -23,6 +26,21 @@ QStringList FetchAll(tf::TMemoLines& lines) {
 
 QPlainTextEdit& EditOf(tf::TMemo& memo) {
   return static_cast<QPlainTextEdit&>(memo.Native().Widget());
+}
+
+// The box's display rows as Qt's own layout gives them once every block is laid out, with the
+// count rule's empty last row left out: what the row index must agree with.
+std::int64_t RowsByQtsLayout(QPlainTextEdit& edit) {
+  QTextDocument& document = *edit.document();
+  QAbstractTextDocumentLayout& layout = *document.documentLayout();
+  std::int64_t rows = 0;
+  bool lastEmpty = false;
+  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+    layout.blockBoundingRect(block);
+    rows += block.layout()->lineCount();
+    lastEmpty = block.length() == 1;
+  }
+  return lastEmpty ? rows - 1 : rows;
 }
 
 }  // namespace
@@ -78,6 +96,49 @@ class MemoLinesTest : public QObject {
     for (const QString& row : rows) {
       QVERIFY(metrics.horizontalAdvance(row) <= edit.viewport()->width());
     }
+  }
+
+  // Short ASCII lines are counted without being laid out when they surely fit one row; around
+  // the row width, for narrow and wide characters, in the box's font and in others, the count
+  // must still be Qt's own. Each text grows a character at a time across the width.
+  void countAgreesWithQtsLayoutAroundTheRowWidth_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    for (const char* family : {"", "DejaVu Sans", "Liberation Serif", "DejaVu Sans Mono"}) {
+      for (const int pixels : {11, 22}) {
+        for (const char* unit : {"7", "W", "i", "1 ", "-9x", " ~"}) {
+          for (const bool bold : {false, true}) {
+            QTest::addRow("'%s' %s %dpx%s", unit, *family != 0 ? family : "box font", pixels,
+                          bold ? " bold" : "")
+                << QString::fromLatin1(unit) << QString::fromLatin1(family) << pixels << bold;
+          }
+        }
+      }
+    }
+  }
+  void countAgreesWithQtsLayoutAroundTheRowWidth() {
+    QFETCH(QString, unit);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QPlainTextEdit& edit = EditOf(*form_->Memo1);
+    if (!family.isEmpty()) {
+      QFont font(family);
+      font.setPixelSize(pixels);
+      font.setBold(bold);
+      edit.setFont(font);
+    }
+    QString text;
+    QString line;
+    while (QFontMetrics(edit.font()).horizontalAdvance(line) < 2 * edit.viewport()->width()) {
+      line += unit;
+      text += line + u'\n';
+    }
+    edit.setPlainText(text);
+    const std::int64_t counted = form_->Memo1->Lines().Count();  // also sizes the hidden box
+    QCOMPARE(counted, RowsByQtsLayout(edit));
   }
 
   void fetchCutsALineAfter4096Characters() {
