@@ -26,6 +26,7 @@ using test::Bytes;
 using test::LittleEndianRecords;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
+using ::tf::test::PrintTo;
 
 // Runs `operation` followed by CheckIO and gives back the code of the raised error, or 0.
 template <typename Operation>
