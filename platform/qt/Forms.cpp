@@ -1,17 +1,16 @@
-// Qt side of the form: reads a stored form description (a Qt Designer .ui file compiled into
-// the program as the resource ":/forms/<name>.ui") at run time, wraps each widget in its
-// component, binds events to handlers by name, applies the density rule and fits the window.
+// Qt side of the form: reads its stored form description (the Designer-format file compiled into
+// the program as the resource ":/forms/<name>.ui") at run time, creates the widgets it describes
+// with their components, binds events to handlers by name, applies the density rule and fits
+// the window.
 #include "window/Forms.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
-#include <QUiLoader>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -19,6 +18,7 @@
 
 #include "QtBackend.h"
 #include "window/Application.h"
+#include "window/FormDescription.h"
 #include "window/Rules.h"
 #include "window/StdCtrls.h"
 
@@ -26,37 +26,8 @@ namespace tf {
 
 namespace {
 
-// Dynamic properties of the description: the handler of a button's click, and the place of the
-// window's frame on the screen (Qt's loader keeps only the size of the top widget's geometry).
-constexpr const char* kOnClickProperty = "OnClick";
-constexpr const char* kPositionProperty = "Position";
-
-class FormLoader : public QUiLoader {
- public:
-  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-    if (className == QLatin1String("QPushButton")) {
-      auto* button = new FormButton(parent);
-      button->setObjectName(name);
-      return button;
-    }
-    return QUiLoader::createWidget(className, parent, name);
-  }
-};
-
-// Qt's loader loads every Qt Designer plug-in on the library paths when it is made, to offer
-// their custom widgets, and one such plug-in brings in a whole scene-graph toolkit: most of the
-// program's start-up went there. The descriptions use standard widgets only, so the loader is
-// made while the library paths are empty, and they are put back at once.
-std::unique_ptr<FormLoader> MakeFormLoader() {
-  struct LibraryPathsPutBack {
-    QStringList paths = QCoreApplication::libraryPaths();
-    ~LibraryPathsPutBack() { QCoreApplication::setLibraryPaths(paths); }
-  } putBack;
-  QCoreApplication::setLibraryPaths({});
-  return std::make_unique<FormLoader>();
-}
-
-std::unique_ptr<QWidget> LoadDescription(std::string_view name) {
+// The description compiled into the program as the Qt resource ":/forms/<name>.ui".
+FormDescription LoadDescription(std::string_view name) {
   const QString path =
       QStringLiteral(":/forms/%1.ui")
           .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
@@ -64,13 +35,142 @@ std::unique_ptr<QWidget> LoadDescription(std::string_view name) {
   if (!file.open(QFile::ReadOnly)) {
     throw EFormError("The form description " + path.toStdString() + " is missing");
   }
-  const std::unique_ptr<FormLoader> loader = MakeFormLoader();
-  std::unique_ptr<QWidget> client(loader->load(&file));
-  if (!client) {
-    throw EFormError("The form description " + path.toStdString() +
-                     " cannot be read: " + loader->errorString().toStdString());
+  const QByteArray xml = file.readAll();
+  return ParseFormDescription(
+      std::string_view(xml.constData(), static_cast<std::size_t>(xml.size())));
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Only the parts the description gives, so the rest is inherited from the parent as usual.
+QFont FontOf(const FontDescription& description) {
+  QFont font;
+  if (!description.family.empty()) {
+    font.setFamily(FromUtf8(description.family));
   }
-  return client;
+  if (description.points > 0) {
+    font.setPointSize(description.points);
+  }
+  if (description.bold) {
+    font.setBold(*description.bold);
+  }
+  return font;
+}
+
+Qt::ScrollBarPolicy QtPolicy(ScrollBarPolicy policy) {
+  switch (policy) {
+    case ScrollBarPolicy::AlwaysOff:
+      return Qt::ScrollBarAlwaysOff;
+    case ScrollBarPolicy::AlwaysOn:
+      return Qt::ScrollBarAlwaysOn;
+    case ScrollBarPolicy::AsNeeded:
+      break;
+  }
+  return Qt::ScrollBarAsNeeded;
+}
+
+Qt::FocusPolicy QtPolicy(FocusPolicy policy) {
+  switch (policy) {
+    case FocusPolicy::NoFocus:
+      return Qt::NoFocus;
+    case FocusPolicy::TabFocus:
+      return Qt::TabFocus;
+    case FocusPolicy::ClickFocus:
+      return Qt::ClickFocus;
+    case FocusPolicy::WheelFocus:
+      return Qt::WheelFocus;
+    case FocusPolicy::StrongFocus:
+      break;
+  }
+  return Qt::StrongFocus;
+}
+
+Qt::TextFormat QtFormat(TextFormat format) {
+  switch (format) {
+    case TextFormat::Plain:
+      return Qt::PlainText;
+    case TextFormat::Rich:
+      return Qt::RichText;
+    case TextFormat::Markdown:
+      return Qt::MarkdownText;
+    case TextFormat::Auto:
+      break;
+  }
+  return Qt::AutoText;
+}
+
+QLabel* MakeLabel(const ComponentDescription& description, QWidget& client) {
+  auto* label = new QLabel(&client);
+  label->setText(FromUtf8(description.text));
+  if (description.textFormat) {
+    label->setTextFormat(QtFormat(*description.textFormat));
+  }
+  return label;
+}
+
+QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& client) {
+  auto* box = new QPlainTextEdit(&client);
+  if (!description.text.empty()) {
+    box->setPlainText(FromUtf8(description.text));
+  }
+  if (description.horizontalScrollBarPolicy) {
+    box->setHorizontalScrollBarPolicy(QtPolicy(*description.horizontalScrollBarPolicy));
+  }
+  if (description.verticalScrollBarPolicy) {
+    box->setVerticalScrollBarPolicy(QtPolicy(*description.verticalScrollBarPolicy));
+  }
+  if (description.lineWrapMode) {
+    box->setLineWrapMode(*description.lineWrapMode == LineWrapMode::NoWrap
+                             ? QPlainTextEdit::NoWrap
+                             : QPlainTextEdit::WidgetWidth);
+  }
+  if (description.tabChangesFocus) {
+    box->setTabChangesFocus(*description.tabChangesFocus);
+  }
+  box->setReadOnly(description.readOnly);
+  return box;
+}
+
+FormButton* MakeButton(const ComponentDescription& description, QWidget& client) {
+  auto* button = new FormButton(&client);
+  button->setText(FromUtf8(description.text));
+  return button;
+}
+
+// Creates the component's widget as a child of `client` with its stored settings, and the
+// component around it.
+std::unique_ptr<TComponent> MakeComponent(const ComponentDescription& description,
+                                          QWidget& client) {
+  QWidget* widget = nullptr;
+  std::unique_ptr<TComponent> component;
+  if (description.kind == kLabelKind) {
+    widget = MakeLabel(description, client);
+    component =
+        std::make_unique<TLabel>(description.name, std::make_unique<TControl::Impl>(*widget));
+  } else if (description.kind == kMemoKind) {
+    widget = MakeMemo(description, client);
+    component =
+        std::make_unique<TMemo>(description.name, std::make_unique<TControl::Impl>(*widget));
+  } else if (description.kind == kButtonKind) {
+    widget = MakeButton(description, client);
+    component =
+        std::make_unique<TButton>(description.name, std::make_unique<TControl::Impl>(*widget));
+  } else {
+    throw EFormError("The component " + description.name +
+                     " is of a kind the window layer does not have: " + description.kind);
+  }
+  widget->setObjectName(FromUtf8(description.name));
+  const Geometry& at = description.geometry;
+  widget->setGeometry(at.left, at.top, at.width, at.height);
+  if (description.font) {
+    widget->setFont(FontOf(*description.font));
+  }
+  if (description.focusPolicy) {
+    widget->setFocusPolicy(QtPolicy(*description.focusPolicy));
+  }
+  return component;
 }
 
 // .ui files hold font sizes in points; the window layer works in pixels at the design density
@@ -91,36 +191,15 @@ void FontSizesToDesignPixels(QWidget& client) {
   }
 }
 
-std::unique_ptr<TComponent> MakeComponent(QWidget& widget) {
-  std::string name = widget.objectName().toStdString();
-  auto impl = std::make_unique<TControl::Impl>(widget);
-  if (qobject_cast<QPlainTextEdit*>(&widget) != nullptr) {
-    return std::make_unique<TMemo>(std::move(name), std::move(impl));
-  }
-  if (qobject_cast<QPushButton*>(&widget) != nullptr) {
-    return std::make_unique<TButton>(std::move(name), std::move(impl));
-  }
-  if (qobject_cast<QLabel*>(&widget) != nullptr) {
-    return std::make_unique<TLabel>(std::move(name), std::move(impl));
-  }
-  throw EFormError("The component " + name + " is of a kind the window layer does not have: " +
-                   widget.metaObject()->className());
-}
-
-void BindEvents(TComponent& component, const TForm::HandlerTable& handlers) {
+void BindEvents(TComponent& component, const std::string& onClick,
+                const TForm::HandlerTable& handlers) {
   auto* button = dynamic_cast<TButton*>(&component);
-  if (button == nullptr) {
+  if (button == nullptr || onClick.empty()) {
     return;
   }
-  const QString handlerName =
-      static_cast<TControl&>(component).Native().Widget().property(kOnClickProperty).toString();
-  if (handlerName.isEmpty()) {
-    return;
-  }
-  const auto handler = handlers.find(handlerName.toStdString());
+  const auto handler = handlers.find(onClick);
   if (handler == handlers.end()) {
-    throw EFormError("The form has no handler " + handlerName.toStdString() + " for " +
-                     component.Name());
+    throw EFormError("The form has no handler " + onClick + " for " + component.Name());
   }
   button->OnClick = handler->second;
 }
@@ -241,12 +320,39 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
     : TComponent(std::string(descriptionName)), impl_(std::make_unique<Impl>()) {
-  std::unique_ptr<QWidget> client = LoadDescription(descriptionName);
-  const QRect outer(client->property(kPositionProperty).toPoint(), client->size());
-  SetName(client->objectName().toStdString());
-  impl_->window.setObjectName(client->objectName());
-  impl_->window.setWindowTitle(client->windowTitle());
-  client->setObjectName(client->objectName() + QStringLiteral("Client"));
+  const FormDescription description = LoadDescription(descriptionName);
+  const Geometry& outer = description.outer;
+  SetName(description.name);
+  impl_->window.setObjectName(FromUtf8(description.name));
+  impl_->window.setWindowTitle(FromUtf8(description.caption));
+
+  auto client = std::make_unique<QWidget>();
+  client->setObjectName(FromUtf8(description.name + "Client"));
+  client->resize(outer.width, outer.height);
+  if (description.font) {
+    client->setFont(FontOf(*description.font));
+  }
+  for (const ComponentDescription& component : description.components) {
+    impl_->components.push_back(MakeComponent(component, *client));
+    BindEvents(*impl_->components.back(), component.onClick, handlers);
+  }
+  // The parser has checked that buddies and tab stops name components; the components are in
+  // the description's order.
+  for (std::size_t i = 0; i < description.components.size(); ++i) {
+    if (const std::string& buddy = description.components[i].buddy; !buddy.empty()) {
+      auto& label =
+          static_cast<QLabel&>(static_cast<TControl&>(*impl_->components[i]).Native().Widget());
+      label.setBuddy(&static_cast<TControl*>(FindComponent(buddy))->Native().Widget());
+    }
+  }
+  QWidget* previous = nullptr;
+  for (const std::string& name : description.tabOrder) {
+    QWidget* widget = &static_cast<TControl*>(FindComponent(name))->Native().Widget();
+    if (previous != nullptr) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
 
   FontSizesToDesignPixels(*client);
   ScaleForDensity(*client, ScreenPixelsPerInch());
@@ -255,14 +361,10 @@ TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
   client->setAutoFillBackground(true);
   client->setBackgroundRole(QPalette::Window);
 
-  for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    impl_->components.push_back(MakeComponent(*child));
-    BindEvents(*impl_->components.back(), handlers);
-  }
   FocusFirstInTabOrder(*client);
   impl_->client = client.get();
   impl_->window.setWidget(client.release());
-  impl_->window.SetDesignedOuterGeometry(outer);
+  impl_->window.SetDesignedOuterGeometry(QRect(outer.left, outer.top, outer.width, outer.height));
 }
 
 TForm::~TForm() = default;

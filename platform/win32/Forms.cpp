@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/FormDescription.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Backend.h"
 #include "window/Application.h"
+#include "window/FormDescription.h"
 #include "window/Rules.h"
 #include "window/StdCtrls.h"
 
@@ -248,6 +248,19 @@ ATOM FormClass() {
 
 // ---- 3. Creating a form ---------------------------------------------------------------------
 
+// The description compiled into the program as the RCDATA resource `unitName` (any case).
+FormDescription LoadFormDescription(std::string_view unitName) {
+  const std::wstring name = win32::WideFromUtf8(unitName);
+  const HMODULE program = ::GetModuleHandleW(nullptr);
+  HRSRC resource = ::FindResourceW(program, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  HGLOBAL loaded = resource != nullptr ? ::LoadResource(program, resource) : nullptr;
+  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  if (bytes == nullptr)
+    throw EFormError("The form description " + std::string(unitName) + " is missing");
+  return ParseFormDescription(
+      std::string_view(static_cast<const char*>(bytes), ::SizeofResource(program, resource)));
+}
+
 HFONT MakeFont(const std::string& family, int pixels, bool bold) {
   return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -291,7 +304,7 @@ constexpr ControlKind kControlKinds[] = {
     {"QPushButton", L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 
-const ControlKind& KindOf(const win32::ComponentDescription& component) {
+const ControlKind& KindOf(const ComponentDescription& component) {
   for (const ControlKind& kind : kControlKinds) {
     if (component.kind == kind.descriptionClass)
       return kind;
@@ -300,8 +313,7 @@ const ControlKind& KindOf(const win32::ComponentDescription& component) {
                    " is of a kind the window layer does not have: " + component.kind);
 }
 
-std::unique_ptr<TComponent> MakeComponent(const win32::ComponentDescription& component,
-                                          HWND control) {
+std::unique_ptr<TComponent> MakeComponent(const ComponentDescription& component, HWND control) {
   auto impl = std::make_unique<TControl::Impl>(control);
   if (component.kind == "QPlainTextEdit")
     return std::make_unique<TMemo>(component.name, std::move(impl));
@@ -363,26 +375,27 @@ TForm::Impl::~Impl() {
 
 TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
     : TComponent(std::string(descriptionName)), impl_(std::make_unique<Impl>()) {
-  const win32::FormDescription description = win32::LoadFormDescription(descriptionName);
+  const FormDescription description = LoadFormDescription(descriptionName);
   SetName(description.name);
 
   // The density rule: at another density than 96 the window font follows the density, and
   // when its text height is then not 13 pixels every component's geometry and own font follow
   // the text height.
   const int pixelsPerInch = ScreenPixelsPerInch();
-  int windowFontPixels = DesignPixelsFromPoints(description.font.points);
+  const FontDescription formFont = description.font.value_or(FontDescription{});
+  int windowFontPixels = DesignPixelsFromPoints(formFont.points);
   int textHeight = kDesignTextHeight;
   if (pixelsPerInch != kDesignPixelsPerInch) {
     windowFontPixels = ScaleRounded(windowFontPixels, pixelsPerInch, kDesignPixelsPerInch);
   }
-  HFONT windowFont = MakeFont(description.font.family, windowFontPixels, description.font.bold);
+  HFONT windowFont = MakeFont(formFont.family, windowFontPixels, formFont.bold.value_or(false));
   impl_->fonts.push_back(windowFont);
   if (pixelsPerInch != kDesignPixelsPerInch)
     textHeight = static_cast<int>(MetricsOf(windowFont).tmHeight);
   const auto scale = [&](int value) { return ScaleRounded(value, textHeight, kDesignTextHeight); };
 
   const HINSTANCE program = ::GetModuleHandleW(nullptr);
-  const win32::Geometry& outer = description.outer;
+  const Geometry& outer = description.outer;
   impl_->window = ::CreateWindowExW(0, MAKEINTATOM(FormClass()),
                                     win32::WideFromUtf8(description.caption).c_str(),
                                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top,
@@ -392,17 +405,17 @@ TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
   ::SetWindowLongPtrW(impl_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   int id = kFirstControlId;
-  for (const win32::ComponentDescription& component : description.components) {
+  for (const ComponentDescription& component : description.components) {
     const ControlKind& kind = KindOf(component);
     HFONT font = windowFont;
     if (component.font) {
       font = MakeFont(component.font->family, scale(DesignPixelsFromPoints(component.font->points)),
-                      component.font->bold);
+                      component.font->bold.value_or(false));
       impl_->fonts.push_back(font);
     }
     const std::wstring text = win32::WideFromUtf8(component.text);
-    win32::Geometry at{scale(component.geometry.left), scale(component.geometry.top),
-                       scale(component.geometry.width), scale(component.geometry.height)};
+    Geometry at{scale(component.geometry.left), scale(component.geometry.top),
+                scale(component.geometry.width), scale(component.geometry.height)};
     if (component.kind == "QLabel") {
       // Labels size themselves to their text.
       const SIZE size = TextSize(font, text);
