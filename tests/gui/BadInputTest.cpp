@@ -85,13 +85,13 @@ class BadInputTest : public QObject {
     QFETCH(QByteArray, pasted);
     QFETCH(QString, shown);
     Paste(pasted);
-    const QString inMemo1 = Edit("Memo1").toPlainText();
-    Button().click();
+    const QString inMemo1 = tf::test::EditIn(*form_, "Memo1").toPlainText();
+    tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 1);
     QCOMPARE(shown_, shown);
-    QCOMPARE(Edit("Memo2").toPlainText(), QString());
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QString());
     QCOMPARE(tf::test::ReadDataFile(), QByteArray());
-    QCOMPARE(Edit("Memo1").toPlainText(), inMemo1);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo1").toPlainText(), inMemo1);
     ExpectTheNextRunWorks();
   }
 
@@ -108,9 +108,9 @@ class BadInputTest : public QObject {
     }
     QCOMPARE(characters, std::int64_t{100'000});
 
-    Button().click();
+    tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 0);
-    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("0\n").repeated(rows));
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("0\n").repeated(rows));
     QCOMPARE(tf::test::ReadDataFile(), QByteArray(rows * 4, '\0'));
     ExpectTheNextRunWorks();
   }
@@ -120,7 +120,7 @@ class BadInputTest : public QObject {
     Paste(QByteArray(100'000, 'a'));
     const std::string_view first = form_->Memo1->Lines().Line(0);
     QVERIFY(!first.empty() && first.size() < 100'000);
-    Button().click();
+    tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 1);
     QCOMPARE(shown_, "'" + QString(static_cast<qsizetype>(first.size()), u'a') +
                          "' is not a valid integer value.");
@@ -135,7 +135,7 @@ class BadInputTest : public QObject {
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain"), bytes);
     QApplication::clipboard()->setMimeData(mime);
-    QPlainTextEdit& memo1 = Edit("Memo1");
+    QPlainTextEdit& memo1 = tf::test::EditIn(*form_, "Memo1");
     memo1.setFocus();
     QTest::keyClick(&memo1, Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(!memo1.toPlainText().isEmpty(), "the paste reached Memo1");
@@ -143,17 +143,10 @@ class BadInputTest : public QObject {
 
   void ExpectTheNextRunWorks() {
     const int boxes = boxes_;
-    Edit("Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
-    Button().click();
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, boxes);
-    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
-  }
-
-  QPlainTextEdit& Edit(const char* name) const {
-    return *form_->Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
-  }
-  QPushButton& Button() const {
-    return *form_->Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
   }
 
   QTemporaryDir folder_;

@@ -29,17 +29,17 @@ class ClickPathsTest : public QObject {
  private slots:
   void init() {
     QVERIFY(tf::test::ShowFreshForm(folder_, form_));
-    Edit("Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
-    Edit("Memo2").setPlainText(kNotRun);
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    tf::test::EditIn(*form_, "Memo2").setPlainText(kNotRun);
   }
   void cleanup() { form_.reset(); }
 
   void mouseClickRunsTheTransform() {
-    QPushButton& button = Button();
+    QPushButton& button = tf::test::ButtonIn(*form_);
     QWindow* window = form_->Native().window.windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       button.mapTo(&form_->Native().window, button.rect().center()));
-    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
     QCOMPARE(tf::test::ReadDataFile(), tf::test::Records({9, 6, 6, 1, 7}));
     QCOMPARE(form_->Memo2->Lines().Count(), 5);
   }
@@ -59,23 +59,24 @@ class ClickPathsTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, runs);
-    Button().setFocus();
-    QTest::keyClick(&Button(), static_cast<Qt::Key>(key),
+    tf::test::ButtonIn(*form_).setFocus();
+    QTest::keyClick(&tf::test::ButtonIn(*form_), static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
-    QCOMPARE(Edit("Memo2").toPlainText(), runs ? QStringLiteral("9\n6\n6\n1\n7\n") : kNotRun);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(),
+             runs ? QStringLiteral("9\n6\n6\n1\n7\n") : kNotRun);
   }
 
   void enterInMemo1TypesALineBreak() {
-    QPlainTextEdit& memo1 = Edit("Memo1");
+    QPlainTextEdit& memo1 = tf::test::EditIn(*form_, "Memo1");
     memo1.setFocus();
     memo1.moveCursor(QTextCursor::End);
     QTest::keyClick(&memo1, Qt::Key_Return);
     QCOMPARE(memo1.toPlainText(), QStringLiteral("9\n2\n4\n1\n7\n"));
-    QCOMPARE(Edit("Memo2").toPlainText(), kNotRun);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), kNotRun);
   }
 
   void typingIntoMemo2ChangesNothing() {
-    QPlainTextEdit& memo2 = Edit("Memo2");
+    QPlainTextEdit& memo2 = tf::test::EditIn(*form_, "Memo2");
     memo2.setFocus();
     QTest::keyClicks(&memo2, QStringLiteral("12"));
     QTest::keyClick(&memo2, Qt::Key_Return);
@@ -94,26 +95,19 @@ class ClickPathsTest : public QObject {
   void arrowKeysMoveTheFocusFromTheButton() {
     QFETCH(int, key);
     QFETCH(QString, focused);
-    Button().setFocus();
-    QTest::keyClick(&Button(), static_cast<Qt::Key>(key));
+    tf::test::ButtonIn(*form_).setFocus();
+    QTest::keyClick(&tf::test::ButtonIn(*form_), static_cast<Qt::Key>(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
   }
 
   void twoRunsInARowShowOnlyTheSecond() {
-    Button().click();
-    Edit("Memo1").setPlainText(QStringLiteral("5"));
-    Button().click();
-    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("5\n"));
+    tf::test::ButtonIn(*form_).click();
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("5"));
+    tf::test::ButtonIn(*form_).click();
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
   }
 
  private:
-  QPlainTextEdit& Edit(const char* name) const {
-    return *form_->Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
-  }
-  QPushButton& Button() const {
-    return *form_->Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
-  }
-
   QTemporaryDir folder_;
   std::unique_ptr<TForm1> form_;
 };

@@ -72,9 +72,9 @@ class FailureDisplayTest : public QObject {
   void failedRunShowsTheBoxAndTheProgramGoesOn() {
     QFETCH(QString, input);
     QFETCH(QString, shownText);
-    Edit("Memo1").setPlainText(input);
-    Button().setFocus();
-    QTest::keyClick(&Button(), Qt::Key_Space);
+    tf::test::EditIn(*form_, "Memo1").setPlainText(input);
+    tf::test::ButtonIn(*form_).setFocus();
+    QTest::keyClick(&tf::test::ButtonIn(*form_), Qt::Key_Space);
 
     QCOMPARE(seen_.shown, 1);
     QCOMPARE(seen_.text, shownText);
@@ -83,23 +83,23 @@ class FailureDisplayTest : public QObject {
     QCOMPARE(seen_.buttons, 1);
     QVERIFY(seen_.modal);
     QVERIFY(!seen_.clickWhileShownRan);
-    QCOMPARE(Edit("Memo2").toPlainText(), QString());
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QString());
 
     QTRY_COMPARE(QApplication::activeWindow(), &form_->Native().window);
-    QTRY_COMPARE(QApplication::focusWidget(), &Button());
-    Edit("Memo1").setPlainText(QStringLiteral("5"));
-    QTest::keyClick(&Button(), Qt::Key_Space);
-    QCOMPARE(Edit("Memo2").toPlainText(), QStringLiteral("5\n"));
+    QTRY_COMPARE(QApplication::focusWidget(), &tf::test::ButtonIn(*form_));
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("5"));
+    QTest::keyClick(&tf::test::ButtonIn(*form_), Qt::Key_Space);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
     QCOMPARE(seen_.shown, 1);
   }
 
   void errorOutsideAClickIsShownByTheOuterGuard() {
-    Edit("Memo1").setFocus();
+    tf::test::EditIn(*form_, "Memo1").setFocus();
     ThrowingReceiver receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     QTRY_COMPARE(seen_.shown, 1);
     QCOMPARE(seen_.text, QStringLiteral("Raised outside a click!"));
-    QTRY_COMPARE(QApplication::focusWidget(), &Edit("Memo1"));
+    QTRY_COMPARE(QApplication::focusWidget(), &tf::test::EditIn(*form_, "Memo1"));
   }
 
   void finalPeriodRule_data() {
@@ -168,24 +168,18 @@ class FailureDisplayTest : public QObject {
     seen_.modal =
         QApplication::activeModalWidget() == &box && box.windowModality() == Qt::ApplicationModal;
     // A click on the main window while the box is shown must not reach Button1.
-    Edit("Memo1").setPlainText(QStringLiteral("5"));
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("5"));
     QTest::mouseClick(form_->Native().window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      Button().mapTo(&form_->Native().window, Button().rect().center()));
-    seen_.clickWhileShownRan = !Edit("Memo2").toPlainText().isEmpty();
-    Edit("Memo1").setPlainText(QString());
+                      tf::test::ButtonIn(*form_).mapTo(&form_->Native().window,
+                                                       tf::test::ButtonIn(*form_).rect().center()));
+    seen_.clickWhileShownRan = !tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty();
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QString());
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     if (ok != nullptr) {
       ok->click();
     } else {
       box.reject();
     }
-  }
-
-  QPlainTextEdit& Edit(const char* name) const {
-    return *form_->Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
-  }
-  QPushButton& Button() const {
-    return *form_->Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
   }
 
   QTemporaryDir folder_;

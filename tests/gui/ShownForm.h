@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <initializer_list>
@@ -31,6 +33,14 @@ inline QByteArray Records(std::initializer_list<qint32> values) {
 inline QByteArray ReadDataFile() {
   QFile data(QStringLiteral("File.dat"));
   return data.open(QFile::ReadOnly) ? data.readAll() : QByteArray("(missing)");
+}
+
+// The text box `name` ("Memo1") and the button of `form`, as the widgets the window system sees.
+inline QPlainTextEdit& EditIn(TForm1& form, const char* name) {
+  return *form.Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+}
+inline QPushButton& ButtonIn(TForm1& form) {
+  return *form.Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
 }
 
 // Makes `folder` the current folder without a File.dat, then `form` a new TForm1, shown and
