@@ -1,4 +1,5 @@
-// Option parsing with getopt_long; errors are described, not printed, so main decides where.
+// Option parsing with getopt_long, which moves options found after an operand ahead of it;
+// errors are described, not printed, so main decides where.
 #include "cli/CommandLine.h"
 
 #include <getopt.h>
@@ -6,6 +7,17 @@
 #include <string>
 
 namespace tf::cli {
+namespace {
+
+// The option getopt_long just refused. An unknown short one is named by its letter, as it may
+// stand inside a group ("-tx"); otherwise the word as written is the one just passed.
+std::string OptionName(int option, char** argv) {
+  if (option == '?' && optopt > 0)
+    return std::string("-") + static_cast<char>(optopt);
+  return argv[optind - 1];
+}
+
+}  // namespace
 
 Options ParseCommandLine(int argc, char** argv) {
   static const option kLongOptions[] = {
@@ -19,7 +31,8 @@ Options ParseCommandLine(int argc, char** argv) {
   opterr = 0;  // getopt's own messages would bypass our format
   optind = 1;
   for (;;) {
-    const int option = getopt_long(argc, argv, "+:d:thV", kLongOptions, nullptr);
+    optopt = 0;
+    const int option = getopt_long(argc, argv, ":d:thV", kLongOptions, nullptr);
     if (option == -1)
       break;
     switch (option) {
@@ -39,7 +52,7 @@ Options ParseCommandLine(int argc, char** argv) {
         options.action = Options::Action::UsageError;
         options.problem =
             std::string(option == ':' ? "option needs a value: '" : "unknown option: '") +
-            argv[optind - 1] + "'";
+            OptionName(option, argv) + "'";
         return options;
     }
   }

@@ -1,4 +1,5 @@
 // The command line of typed-files-cli: [--data PATH] [--trace] [FILE], --help, --version.
+// Options may stand anywhere among the operands; "--" ends them.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct Options {
 
 Options ParseCommandLine(int argc, char** argv);
 
-inline constexpr const char* kUsage = "usage: typed-files-cli [--data PATH] [--trace] [FILE]";
+inline constexpr const char* kUsage = "Usage: typed-files-cli [--data PATH] [--trace] [FILE]";
+inline constexpr const char* kTryHelp = "Try 'typed-files-cli --help' for more information.";
 
 }  // namespace tf::cli

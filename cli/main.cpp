@@ -4,13 +4,18 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
 #include "cli/OutputText.h"
+#include "cli/SameFile.h"
 #include "cli/TracingFileServices.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
@@ -24,24 +29,80 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-void PrintHelp() {
-  std::printf(
-      "%s\n\n"
-      "Writes the integers of FILE (or standard input, also for \"-\"), one per line, as 4-byte\n"
-      "little-endian records into the data file, replaces every record strictly between the\n"
-      "first largest and the first smallest with their wrapped 32-bit sum, and lists the file.\n\n"
-      "  -d, --data PATH  the data file (default File.dat in the current directory)\n"
-      "  -t, --trace      report each record operation on standard error\n"
-      "  -h, --help       show this help\n"
-      "  -V, --version    show the version\n",
-      tf::cli::kUsage);
+constexpr const char* kHelp =
+    "Transform a typed file of 32-bit integers in place.\n"
+    "\n"
+    "Writes the integers of FILE (or of standard input, when FILE is absent or \"-\"), one\n"
+    "per line, as 4-byte little-endian records into the data file, and replaces every\n"
+    "record strictly between the first largest and the first smallest record\n"
+    "with the wrapped 32-bit sum of those records. Then it lists the file on standard\n"
+    "output, one number per line.\n"
+    "\n"
+    "Options may stand before or after FILE; \"--\" ends them.\n"
+    "  -d, --data=PATH  the data file (default File.dat in the current directory)\n"
+    "  -t, --trace      report each record operation on standard error\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "\n"
+    "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\" (\"X\",\n"
+    "\"0X\" too), with an optional \"-\" or \"+\" and any number of leading spaces; for example\n"
+    "\"42\", \"  -7\", \"+007\", \"$FF\", \"x1f\", \"-0x10\". Decimal values range from "
+    "-2147483648\n"
+    "to 2147483647; hexadecimal ones up to FFFFFFFF are taken as 32-bit two's complement\n"
+    "(\"$FFFFFFFF\" is -1). Nothing else may stand on a line, not even a trailing space. A line\n"
+    "ends at LF; a CR right before it is dropped.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  failure: a line that is not a number, no numbers at all, or a data file, input or\n"
+    "     output that cannot be used; the message names the file (and the line)\n"
+    "  2  usage error, also when FILE is the data file; no file is created or changed\n";
+
+// Writes `text` whole to standard output; a full device or closed stream is a failure.
+void WriteToStandardOutput(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw tf::cli::OutputError(std::string("cannot write standard output: ") +
+                               std::strerror(errno));
+  }
 }
 
-int Fail(const std::string& message) {
+// Writes "typed-files-cli: " and the text to standard error, whole even where it holds a NUL.
+void Complain(std::string_view text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "typed-files-cli: %s\n", tf::platform::FailureText(message).c_str());
+  std::string line = "typed-files-cli: ";
+  line.append(text);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+int Fail(std::string_view message) {
+  Complain(tf::platform::FailureText(message));
   return kFailure;
 }
+
+int UsageError(std::string_view problem) {
+  Complain(std::string(problem) + "\n" + tf::cli::kTryHelp);
+  return kUsageError;
+}
+
+// Remembers which line the command fetched last, so a line that is not a number can be named
+// by its place in the input: the command converts each line right after fetching it.
+class NumberedInputLines final : public tf::InputLines {
+ public:
+  explicit NumberedInputLines(tf::InputLines& inner) : inner_(inner) {}
+  std::int64_t Count() override { return inner_.Count(); }
+  std::string_view Line(std::int64_t index) override {
+    lastFetched_ = index;
+    return inner_.Line(index);
+  }
+  // Counted from 1.
+  std::int64_t LastLineNumber() const { return lastFetched_ + 1; }
+
+ private:
+  tf::InputLines& inner_;
+  std::int64_t lastFetched_ = -1;
+};
 
 // A standard stream the caller closed stays closed for us, but its descriptor is taken by
 // /dev/null opened the wrong way round, so using the stream fails with "Bad file descriptor"
@@ -58,9 +119,12 @@ void ReserveClosedStandardDescriptors() {
 #endif
 }
 
+// Runs the transform; a failure is reported in the form compilers use, naming what it is about:
+// the data file for a record operation, the input's name and line for a line that is not a number.
 int Run(const tf::cli::Options& options) {
   // The input is opened first, so a bad FILE leaves the data file untouched.
-  std::unique_ptr<tf::InputLines> input = tf::cli::OpenInputLines(options.inputPath);
+  std::unique_ptr<tf::InputLines> opened = tf::cli::OpenInputLines(options.inputPath);
+  NumberedInputLines input(*opened);
   tf::cli::TracingFileServices tracing(tf::platform::SystemFileServices(), stderr);
   // A trace has several lines per record; unbuffered, each would be a system call of its own.
   if (options.trace)
@@ -70,9 +134,35 @@ int Run(const tf::cli::Options& options) {
                                              : tf::platform::SystemFileServices();
   tf::TRecordFile file(services);
   tf::cli::StreamOutputLines output(stdout, "standard output");
-  tf::RunTransform(file, *input, output, options.dataPath);
+  try {
+    tf::RunTransform(file, input, output, options.dataPath);
+  } catch (const tf::EInOutError& error) {
+    return Fail(options.dataPath + ": " + error.Message());
+  } catch (const tf::EConvertError& error) {
+    return Fail(options.inputPath + ":" + std::to_string(input.LastLineNumber()) + ": " +
+                error.Message());
+  }
   output.Finish();
   return kSuccess;
+}
+
+int Act(const tf::cli::Options& options) {
+  switch (options.action) {
+    case tf::cli::Options::Action::Help:
+      WriteToStandardOutput(std::string(tf::cli::kUsage) + "\n" + kHelp);
+      return kSuccess;
+    case tf::cli::Options::Action::Version:
+      WriteToStandardOutput("typed-files-cli " TF_VERSION "\n");
+      return kSuccess;
+    case tf::cli::Options::Action::UsageError:
+      return UsageError(options.problem);
+    case tf::cli::Options::Action::Run:
+      break;
+  }
+  // The transform cuts the data file before it reads a line, so it must not be the input.
+  if (tf::cli::IsSameFile(options.inputPath, options.dataPath))
+    return UsageError(options.inputPath + ": input file is the data file");
+  return Run(options);
 }
 
 }  // namespace
@@ -83,22 +173,8 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_DFL);
 #endif
-  const tf::cli::Options options = tf::cli::ParseCommandLine(argc, argv);
-  switch (options.action) {
-    case tf::cli::Options::Action::Help:
-      PrintHelp();
-      return std::fflush(stdout) == 0 ? kSuccess : kFailure;
-    case tf::cli::Options::Action::Version:
-      std::printf("typed-files-cli %s\n", TF_VERSION);
-      return std::fflush(stdout) == 0 ? kSuccess : kFailure;
-    case tf::cli::Options::Action::UsageError:
-      std::fprintf(stderr, "typed-files-cli: %s\n%s\n", options.problem.c_str(), tf::cli::kUsage);
-      return kUsageError;
-    case tf::cli::Options::Action::Run:
-      break;
-  }
   try {
-    return Run(options);
+    return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {
     return Fail(error.Message());
   } catch (const std::exception& error) {  // out of memory and the like

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;  // texts with a NUL byte in them
 using Bytes = std::vector<unsigned char>;
 
 struct CliResult {
@@ -50,16 +51,18 @@ class CliRun : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program in the temporary directory with `input` as standard input; `stdoutPath`
-  // replaces the captured standard output (for /dev/full).
+  // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
+  // directory) the input text.
   CliResult Run(const std::vector<std::string>& args, const std::string& input,
-                const std::string& stdoutPath = "") {
+                const std::string& stdoutPath = "", const std::string& stdinPath = "") {
     WriteText(dir_ / ".stdin", input);
+    const fs::path in = stdinPath.empty() ? dir_ / ".stdin" : dir_ / stdinPath;
     const fs::path out = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0)
         _exit(127);
-      RedirectOrDie(STDIN_FILENO, (dir_ / ".stdin").c_str(), O_RDONLY);
+      RedirectOrDie(STDIN_FILENO, in.c_str(), O_RDONLY);
       RedirectOrDie(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
       RedirectOrDie(STDERR_FILENO, (dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC);
       std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
@@ -146,35 +149,60 @@ const std::vector<CliCase> kCases{
      0,
      Bytes{0, 0, 0, 0, 0, 0x28, 0x6B, 0xEE, 0, 0x28, 0x6B, 0xEE, 0xFF, 0xFF, 0xFF, 0x7F}},
     // failures of the transform: the message with its final ".", status 1
-    {"EmptyInput", {}, "", "", "typed-files-cli: Read beyond end of file.\n", 1, Bytes{}},
+    // A data-file failure names the data file as given; a bad line names the input ("-" for
+    // standard input) and the line, counted from 1.
+    {"EmptyInput", {}, "", "", "typed-files-cli: File.dat: Read beyond end of file.\n", 1, Bytes{}},
+    {"DataFileInAMissingFolder",
+     {"--data", "no/such/x.dat"},
+     "5\n",
+     "",
+     "typed-files-cli: no/such/x.dat: File not found.\n",
+     1,
+     std::nullopt},
+    {"DataFileIsAFolder",
+     {"--data", "."},
+     "5\n",
+     "",
+     "typed-files-cli: .: File access denied.\n",
+     1,
+     std::nullopt},
     {"BadLineInTheMiddle",
      {},
      "1\nx\n3\n",
      "",
-     "typed-files-cli: 'x' is not a valid integer value.\n",
+     "typed-files-cli: -:2: 'x' is not a valid integer value.\n",
      1,
      Bytes{1, 0, 0, 0}},
     {"TrailingSpaceIsBad",
-     {},
+     {"-"},
      "12 \n",
      "",
-     "typed-files-cli: '12 ' is not a valid integer value.\n",
+     "typed-files-cli: -:1: '12 ' is not a valid integer value.\n",
      1,
      Bytes{}},
     {"SecondLineBreakMakesAnEmptyLine",
      {},
      "5\n\n",
      "",
-     "typed-files-cli: '' is not a valid integer value.\n",
+     "typed-files-cli: -:2: '' is not a valid integer value.\n",
      1,
      Bytes{5, 0, 0, 0}},
     {"CrWithoutLineFeedIsKept",
      {},
      "5\r",
      "",
-     "typed-files-cli: '5\r' is not a valid integer value.\n",
+     "typed-files-cli: -:1: '5\r' is not a valid integer value.\n",
      1,
      Bytes{}},
+    {"NulByteStaysInTheMessage",
+     {},
+     "3\n5\0"
+     "6\n"s,
+     "",
+     "typed-files-cli: -:2: '5\0"
+     "6' is not a valid integer value.\n"s,
+     1,
+     Bytes{3, 0, 0, 0}},
     {"MissingInputFile",
      {"absent.txt"},
      "",
@@ -182,13 +210,22 @@ const std::vector<CliCase> kCases{
      "typed-files-cli: cannot open 'absent.txt': No such file or directory.\n",
      1,
      std::nullopt},
-    // usage
+    // options anywhere, "--" ends them
+    {"OptionsAfterTheInput", {"-", "--data", "other.dat"}, "5\n", "5\n", "", 0, std::nullopt},
+    {"DoubleDashEndsTheOptions",
+     {"--", "--trace"},
+     "5\n",
+     "",
+     "typed-files-cli: cannot open '--trace': No such file or directory.\n",
+     1,
+     std::nullopt},
+    // usage: the problem, a pointer to --help, status 2
     {"TwoInputFiles",
      {"a", "b"},
      "",
      "",
      "typed-files-cli: more than one input file\n"
-     "usage: typed-files-cli [--data PATH] [--trace] [FILE]\n",
+     "Try 'typed-files-cli --help' for more information.\n",
      2,
      std::nullopt},
     {"UnknownOption",
@@ -196,7 +233,15 @@ const std::vector<CliCase> kCases{
      "5\n",
      "",
      "typed-files-cli: unknown option: '--bogus'\n"
-     "usage: typed-files-cli [--data PATH] [--trace] [FILE]\n",
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"UnknownShortOptionInAGroup",
+     {"-tx"},
+     "5\n",
+     "",
+     "typed-files-cli: unknown option: '-x'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
      2,
      std::nullopt},
     {"DataWithoutValue",
@@ -204,7 +249,7 @@ const std::vector<CliCase> kCases{
      "5\n",
      "",
      "typed-files-cli: option needs a value: '--data'\n"
-     "usage: typed-files-cli [--data PATH] [--trace] [FILE]\n",
+     "Try 'typed-files-cli --help' for more information.\n",
      2,
      std::nullopt},
     {"Version", {"--version"}, "", "typed-files-cli " TF_VERSION "\n", "", 0, std::nullopt},
@@ -250,7 +295,7 @@ TEST_F(CliRun, FailuresBeforeTheTransformLeaveAnOldDataFileUntouched) {
 }
 
 TEST_F(CliRun, TraceReportsEveryRecordOperationOnStandardError) {
-  const CliResult result = Run({"--trace"}, "5\n");
+  const CliResult result = Run({"-", "--trace"}, "5\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "5\n");
   for (const char* step :
@@ -260,11 +305,90 @@ TEST_F(CliRun, TraceReportsEveryRecordOperationOnStandardError) {
   }
 }
 
-TEST_F(CliRun, HelpGoesToStandardOutput) {
+// The transform cuts the data file before it reads a line, so an input that is the data file,
+// by whatever name, is refused before anything is created or cut.
+struct SameFileCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* stdinPath;  // relative to the folder; nullptr: an empty text
+  const char* err;
+};
+
+void PrintTo(const SameFileCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+const SameFileCase kSameFileCases[]{
+    {"DataOptionNamesTheInput",
+     {"--data", "in.txt", "in.txt"},
+     nullptr,
+     "typed-files-cli: in.txt: input file is the data file\n"},
+    {"InputIsTheDefaultDataFile",
+     {"File.dat"},
+     nullptr,
+     "typed-files-cli: File.dat: input file is the data file\n"},
+    {"SymbolicLinkToTheInput",
+     {"in.txt", "--data", "link.txt"},
+     nullptr,
+     "typed-files-cli: in.txt: input file is the data file\n"},
+    {"HardLinkToTheInput",
+     {"--data", "hard.txt", "./in.txt"},
+     nullptr,
+     "typed-files-cli: ./in.txt: input file is the data file\n"},
+    {"StandardInputRedirectedFromTheDataFile",
+     {"--data", "in.txt"},
+     "in.txt",
+     "typed-files-cli: -: input file is the data file\n"},
+};
+
+class SameFileCases : public CliRun, public testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileCases, IsAUsageErrorThatLeavesTheFileAlone) {
+  const SameFileCase& row = GetParam();
+  WriteText(dir_ / "in.txt", "5\n1\n");
+  WriteText(dir_ / "File.dat", "5\n1\n");
+  fs::create_symlink("in.txt", dir_ / "link.txt");
+  fs::create_hard_link(dir_ / "in.txt", dir_ / "hard.txt");
+  const CliResult result = Run(row.args, "", "", row.stdinPath ? row.stdinPath : "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            std::string(row.err) + "Try 'typed-files-cli --help' for more information.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadText(dir_ / "in.txt"), "5\n1\n");
+  EXPECT_EQ(ReadText(dir_ / "File.dat"), "5\n1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, SameFileCases, testing::ValuesIn(kSameFileCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CliRun, AnInputBesideTheDataFileIsNotRefused) {
+  WriteText(dir_ / "in.txt", "7\n");
+  WriteText(dir_ / "copy.txt", "7\n");  // the same text, another file
+  const CliResult result = Run({"in.txt", "--data", "copy.txt"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "7\n");
+}
+
+TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
   const CliResult result = Run({"--help"}, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out.rfind("usage: typed-files-cli", 0), 0U);
+  EXPECT_EQ(result.out.rfind("Usage: typed-files-cli", 0), 0U);
+  for (const char* part :
+       {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
+        "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them"}) {
+    EXPECT_NE(result.out.find(part), std::string::npos) << part;
+  }
   EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliRun, HelpAndVersionToAFullDeviceFail) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const CliResult result = Run({option}, "", "/dev/full");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "typed-files-cli: cannot write standard output: No space left on device.\n");
+  }
 }
 
 TEST_F(CliRun, FullStandardOutputIsAFailure) {
