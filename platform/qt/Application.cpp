@@ -3,10 +3,14 @@
 #include "window/Application.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QString>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -48,6 +52,62 @@ void PrepareQt() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+// Qt ends the process with abort() when its platform plugin cannot start: no display, or one
+// that does not answer. While QApplication starts, its messages are therefore held: a fatal one
+// becomes one line on standard error and exit status 1, and once Qt is up the held ones go on
+// to the handler that was installed before, as they would have.
+class StartupMessages {
+ public:
+  StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::Hold)) {}
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    for (const Held& held : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+      if (previous_ != nullptr) {
+        previous_(held.type, context, held.text);
+      } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(held.type, context, held.text)));
+      }
+    }
+    held_.clear();
+  }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+      NoWindowSystem();
+    }
+    held_.push_back({type, QByteArray(context.category), text});
+  }
+
+  [[noreturn]] static void NoWindowSystem() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty() && wayland.isEmpty()) {
+      std::fputs(
+          "typed-files: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+          "unset)\n",
+          stderr);
+    } else {
+      std::fprintf(stderr, "typed-files: cannot open the window: the display %s does not answer\n",
+                   (display.isEmpty() ? wayland : display).constData());
+    }
+    std::fflush(stderr);
+    std::_Exit(1);  // nothing has been done yet that an orderly end would have to finish
+  }
+
+  QtMessageHandler previous_;
+  static inline std::vector<Held> held_;
+};
+
 // Forms are drawn for the design font, which this system does not have; Liberation Sans has its
 // proportions (the labels' widths come out as designed), DejaVu Sans is the fallback. Both have
 // Cyrillic.
@@ -72,7 +132,10 @@ class TApplication::Impl {
 TApplication::TApplication(int& argc, char** argv) {
   assert(Application == nullptr && "one application object per process");
   PrepareQt();
-  impl_ = std::make_unique<Impl>(argc, argv, *this);
+  {
+    const StartupMessages heldWhileQtStarts;
+    impl_ = std::make_unique<Impl>(argc, argv, *this);
+  }
   Application = this;
   SubstituteDesignFont();
   QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
