@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/window/Application.h"
 #include "ui/Unit1.h"
-#include "window/Application.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/window/Application.h"
 #include "ui/Unit1.h"
-#include "window/Application.h"
 
 namespace {
 

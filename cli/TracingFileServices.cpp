@@ -17,25 +17,24 @@ std::int32_t DecodeRecord(const void* bytes) {
 
 }  // namespace
 
-platform::IOCode TracingFileServices::Report(platform::IOCode code) {
+IOCode TracingFileServices::Report(IOCode code) {
   if (code != 0)
     std::fprintf(log_, " -> failed, I/O code %" PRId32, code);
   std::fputc('\n', log_);
   return code;
 }
 
-platform::IOCode TracingFileServices::Open(const char* name, platform::Disposition disposition,
-                                           platform::FileHandle& file) {
-  const bool create = disposition == platform::Disposition::CreateAlways;
+IOCode TracingFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+  const bool create = disposition == Disposition::CreateAlways;
   std::fprintf(log_, "%s %s", create ? "create" : "open", name);
   position_ = 0;
   return Report(inner_.Open(name, disposition, file));
 }
 
-platform::IOCode TracingFileServices::Read(platform::FileHandle file, void* buffer,
-                                           std::uint32_t size, std::uint32_t& transferred) {
+IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                                 std::uint32_t& transferred) {
   const std::int64_t record = RecordAt(position_);
-  const platform::IOCode code = inner_.Read(file, buffer, size, transferred);
+  const IOCode code = inner_.Read(file, buffer, size, transferred);
   if (code == 0)
     position_ += transferred;
   if (code == 0 && transferred == size && size == kRecordBytes) {
@@ -48,26 +47,26 @@ platform::IOCode TracingFileServices::Read(platform::FileHandle file, void* buff
   return Report(code);
 }
 
-platform::IOCode TracingFileServices::Write(platform::FileHandle file, const void* buffer,
-                                            std::uint32_t size, std::uint32_t& transferred) {
+IOCode TracingFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                  std::uint32_t& transferred) {
   std::fprintf(log_, "write record %" PRId64 " = %" PRId32, RecordAt(position_),
                DecodeRecord(buffer));
-  const platform::IOCode code = inner_.Write(file, buffer, size, transferred);
+  const IOCode code = inner_.Write(file, buffer, size, transferred);
   if (code == 0)
     position_ += transferred;
   return Report(code);
 }
 
-platform::IOCode TracingFileServices::Seek(platform::FileHandle file, std::int64_t offset) {
+IOCode TracingFileServices::Seek(FileHandle file, std::int64_t offset) {
   std::fprintf(log_, "seek to record %" PRId64, RecordAt(offset));
-  const platform::IOCode code = inner_.Seek(file, offset);
+  const IOCode code = inner_.Seek(file, offset);
   if (code == 0)
     position_ = offset;
   return Report(code);
 }
 
-platform::IOCode TracingFileServices::Position(platform::FileHandle file, std::int64_t& offset) {
-  const platform::IOCode code = inner_.Position(file, offset);
+IOCode TracingFileServices::Position(FileHandle file, std::int64_t& offset) {
+  const IOCode code = inner_.Position(file, offset);
   if (code == 0) {
     std::fprintf(log_, "at end? position record %" PRId64, RecordAt(offset));
   } else {
@@ -76,8 +75,8 @@ platform::IOCode TracingFileServices::Position(platform::FileHandle file, std::i
   return Report(code);
 }
 
-platform::IOCode TracingFileServices::Length(platform::FileHandle file, std::int64_t& length) {
-  const platform::IOCode code = inner_.Length(file, length);
+IOCode TracingFileServices::Length(FileHandle file, std::int64_t& length) {
+  const IOCode code = inner_.Length(file, length);
   if (code == 0) {
     std::fprintf(log_, "at end? length %" PRId64 " records", RecordAt(length));
   } else {
@@ -86,7 +85,7 @@ platform::IOCode TracingFileServices::Length(platform::FileHandle file, std::int
   return Report(code);
 }
 
-platform::IOCode TracingFileServices::Close(platform::FileHandle file) {
+IOCode TracingFileServices::Close(FileHandle file) {
   std::fprintf(log_, "close");
   return Report(inner_.Close(file));
 }

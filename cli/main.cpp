@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/FailureText.h"
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
 #include "cli/OutputText.h"
@@ -20,8 +21,7 @@
 #include "core/Exception.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
-#include "platform/FailureText.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void Complain(std::string_view text) {
 }
 
 int Fail(std::string_view message) {
-  Complain(tf::platform::FailureText(message));
+  Complain(tf::FailureText(message));
   return kFailure;
 }
 
@@ -125,13 +125,12 @@ int Run(const tf::cli::Options& options) {
   // The input is opened first, so a bad FILE leaves the data file untouched.
   std::unique_ptr<tf::InputLines> opened = tf::cli::OpenInputLines(options.inputPath);
   NumberedInputLines input(*opened);
-  tf::cli::TracingFileServices tracing(tf::platform::SystemFileServices(), stderr);
+  tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
   // A trace has several lines per record; unbuffered, each would be a system call of its own.
   if (options.trace)
     std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
-  tf::platform::FileServices& services = options.trace
-                                             ? static_cast<tf::platform::FileServices&>(tracing)
-                                             : tf::platform::SystemFileServices();
+  tf::FileServices& services =
+      options.trace ? static_cast<tf::FileServices&>(tracing) : tf::SystemFileServices();
   tf::TRecordFile file(services);
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {

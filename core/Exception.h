@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 namespace tf {
 

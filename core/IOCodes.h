@@ -2,12 +2,11 @@
 // own 100 to 103, the per-thread pending code, and CheckIO, which raises a pending code.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-namespace tf {
+#include "platform/files/FileServices.h"
 
-using IOCode = std::int32_t;
+namespace tf {
 
 namespace io_code {
 inline constexpr IOCode kNone = 0;

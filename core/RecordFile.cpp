@@ -29,7 +29,7 @@ void Fail(IOCode code) noexcept {
 
 }  // namespace
 
-TRecordFile::TRecordFile(platform::FileServices& services) : services_(services) {}
+TRecordFile::TRecordFile(FileServices& services) : services_(services) {}
 
 TRecordFile::~TRecordFile() {
   CloseHandle();
@@ -43,14 +43,14 @@ void TRecordFile::Associate(std::string_view name) {
 }
 
 void TRecordFile::CreateEmpty(std::uint32_t recordSize) {
-  OpenCommon(platform::Disposition::CreateAlways, recordSize);
+  OpenCommon(Disposition::CreateAlways, recordSize);
 }
 
 void TRecordFile::OpenExisting(std::uint32_t recordSize) {
-  OpenCommon(platform::Disposition::OpenExisting, recordSize);
+  OpenCommon(Disposition::OpenExisting, recordSize);
 }
 
-void TRecordFile::OpenCommon(platform::Disposition disposition, std::uint32_t recordSize) {
+void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) {
   // Records are the 4 bytes of a 32-bit value; the size is kept for offsets and AtEnd.
   assert(recordSize == sizeof(std::int32_t));
   if (state_ == FileState::Unassigned) {
@@ -59,7 +59,7 @@ void TRecordFile::OpenCommon(platform::Disposition disposition, std::uint32_t re
   }
   CloseHandle();
   recordSize_ = recordSize;
-  platform::FileHandle opened = platform::kNoFile;
+  FileHandle opened = kNoFile;
   const IOCode code = services_.Open(name_.c_str(), disposition, opened);
   if (code != io_code::kNone) {
     Fail(code);
@@ -131,7 +131,7 @@ void TRecordFile::CloseHandle() noexcept {
   // A close cannot be reported: Associate and the opens that call this have no failure of
   // their own for it, and every record was handed to the system when it was written.
   static_cast<void>(services_.Close(handle_));
-  handle_ = platform::kNoFile;
+  handle_ = kNoFile;
   state_ = FileState::Closed;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/IOCodes.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 namespace tf {
 
@@ -17,7 +17,7 @@ enum class FileState { Unassigned, Closed, Open };
 
 class TRecordFile {
  public:
-  explicit TRecordFile(platform::FileServices& services = platform::SystemFileServices());
+  explicit TRecordFile(FileServices& services = SystemFileServices());
   ~TRecordFile();
   TRecordFile(const TRecordFile&) = delete;
   TRecordFile& operator=(const TRecordFile&) = delete;
@@ -44,13 +44,13 @@ class TRecordFile {
   std::uint32_t RecordSize() const noexcept { return recordSize_; }
 
  private:
-  void OpenCommon(platform::Disposition disposition, std::uint32_t recordSize);
+  void OpenCommon(Disposition disposition, std::uint32_t recordSize);
   void CloseHandle() noexcept;
   bool RequireOpen(IOCode codeIfNot) noexcept;
 
-  platform::FileServices& services_;
+  FileServices& services_;
   FileState state_ = FileState::Unassigned;
-  platform::FileHandle handle_ = platform::kNoFile;
+  FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;
   std::string name_;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/Lines.h"
-#include "window/StdCtrls.h"
+#include "platform/window/StdCtrls.h"
 
 namespace tf {
 

@@ -3,8 +3,8 @@
 // window layer's T-classes and the core.
 #pragma once
 
-#include "window/Forms.h"
-#include "window/StdCtrls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/StdCtrls.h"
 
 class TForm1 : public tf::TForm {
  public:

@@ -1,5 +1,5 @@
 // The parts of the application object that every backend shares.
-#include "window/Application.h"
+#include "platform/window/Application.h"
 
 namespace tf {
 

@@ -1,13 +1,13 @@
 // Reading a stored form description: a small XML reader for the subset the Designer format
 // uses (elements, attributes, character data, comments, the five named entities and numeric
 // character references), then the properties the window layer knows, by name and by widget class.
-#include "window/FormDescription.h"
+#include "platform/window/FormDescription.h"
 
 #include <charconv>
 #include <map>
 #include <utility>
 
-#include "window/Forms.h"
+#include "platform/window/Forms.h"
 
 namespace tf {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 namespace tf {
 

@@ -1,16 +1,16 @@
 // The window layer's rules that need no window system at all, shared by every backend.
-#include "window/Rules.h"
+#include "platform/window/Rules.h"
 
 #include <cstdint>
 #include <exception>
 
-#include "platform/Exception.h"
-#include "platform/FailureText.h"
+#include "base/Exception.h"
+#include "base/FailureText.h"
 
 namespace tf {
 
 std::string WithFinalPeriod(std::string_view message) {
-  return platform::FailureText(message);
+  return FailureText(message);
 }
 
 std::string CurrentExceptionMessage() {

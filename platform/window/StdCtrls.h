@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/Forms.h"
+#include "platform/window/Forms.h"
 
 namespace tf {
 

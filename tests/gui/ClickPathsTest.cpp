@@ -11,9 +11,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "GuiTestMain.h"
-#include "ShownForm.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
+#include "tests/gui/ShownForm.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "GuiTestMain.h"
-#include "ShownForm.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/window/Rules.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
+#include "tests/gui/ShownForm.h"
 #include "ui/Unit1.h"
-#include "window/Rules.h"
 
 namespace {
 

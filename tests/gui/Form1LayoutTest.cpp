@@ -11,10 +11,10 @@
 #include <QTest>
 #include <memory>
 
-#include "GuiTestMain.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/window/Rules.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
 #include "ui/Unit1.h"
-#include "window/Rules.h"
 
 namespace {
 

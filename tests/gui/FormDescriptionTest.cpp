@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "platform/window/FormDescription.h"
+#include "platform/window/Forms.h"
 #include "tests/support/RowName.h"
-#include "window/FormDescription.h"
-#include "window/Forms.h"
 
 namespace tf::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "window/Application.h"
+#include "platform/window/Application.h"
 
 #define TF_GUI_TEST_MAIN(TestClass)           \
   int main(int argc, char** argv) {           \

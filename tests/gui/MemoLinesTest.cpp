@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "GuiTestMain.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
 #include "ui/Unit1.h"
 
 namespace {

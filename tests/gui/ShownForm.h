@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "platform/qt/QtBackend.h"
+#include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace tf::test {

@@ -7,47 +7,46 @@
 #include <functional>
 #include <utility>
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FileOperation.h"
 
 namespace tf::test {
 
-class CallHook final : public platform::FileServices {
+class CallHook final : public FileServices {
  public:
-  CallHook(platform::FileServices& inner, FileOperation operation, std::int64_t callNumber,
+  CallHook(FileServices& inner, FileOperation operation, std::int64_t callNumber,
            std::function<void()> action)
       : inner_(inner), operation_(operation), callNumber_(callNumber), action_(std::move(action)) {}
 
   bool Fired() const { return fired_; }
 
-  platform::IOCode Open(const char* name, platform::Disposition disposition,
-                        platform::FileHandle& file) override {
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
     Before(FileOperation::Open);
     return inner_.Open(name, disposition, file);
   }
-  platform::IOCode Read(platform::FileHandle file, void* buffer, std::uint32_t size,
-                        std::uint32_t& transferred) override {
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override {
     Before(FileOperation::Read);
     return inner_.Read(file, buffer, size, transferred);
   }
-  platform::IOCode Write(platform::FileHandle file, const void* buffer, std::uint32_t size,
-                         std::uint32_t& transferred) override {
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override {
     Before(FileOperation::Write);
     return inner_.Write(file, buffer, size, transferred);
   }
-  platform::IOCode Seek(platform::FileHandle file, std::int64_t offset) override {
+  IOCode Seek(FileHandle file, std::int64_t offset) override {
     Before(FileOperation::Seek);
     return inner_.Seek(file, offset);
   }
-  platform::IOCode Position(platform::FileHandle file, std::int64_t& offset) override {
+  IOCode Position(FileHandle file, std::int64_t& offset) override {
     Before(FileOperation::Position);
     return inner_.Position(file, offset);
   }
-  platform::IOCode Length(platform::FileHandle file, std::int64_t& length) override {
+  IOCode Length(FileHandle file, std::int64_t& length) override {
     Before(FileOperation::Length);
     return inner_.Length(file, length);
   }
-  platform::IOCode Close(platform::FileHandle file) override {
+  IOCode Close(FileHandle file) override {
     Before(FileOperation::Close);
     return inner_.Close(file);
   }
@@ -60,7 +59,7 @@ class CallHook final : public platform::FileServices {
     }
   }
 
-  platform::FileServices& inner_;
+  FileServices& inner_;
   FileOperation operation_;
   std::int64_t callNumber_;
   std::function<void()> action_;

@@ -30,35 +30,34 @@ using Op = FileOperation;
 
 // Passes every call to the services of the current run, so each run can have a fault plan of
 // its own (counted from its own first call) while the one file variable stays the same.
-class SwitchedFileServices final : public platform::FileServices {
+class SwitchedFileServices final : public FileServices {
  public:
-  void Use(platform::FileServices& services) { current_ = &services; }
+  void Use(FileServices& services) { current_ = &services; }
 
-  platform::IOCode Open(const char* name, platform::Disposition disposition,
-                        platform::FileHandle& file) override {
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
     return current_->Open(name, disposition, file);
   }
-  platform::IOCode Read(platform::FileHandle file, void* buffer, std::uint32_t size,
-                        std::uint32_t& transferred) override {
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override {
     return current_->Read(file, buffer, size, transferred);
   }
-  platform::IOCode Write(platform::FileHandle file, const void* buffer, std::uint32_t size,
-                         std::uint32_t& transferred) override {
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override {
     return current_->Write(file, buffer, size, transferred);
   }
-  platform::IOCode Seek(platform::FileHandle file, std::int64_t offset) override {
+  IOCode Seek(FileHandle file, std::int64_t offset) override {
     return current_->Seek(file, offset);
   }
-  platform::IOCode Position(platform::FileHandle file, std::int64_t& offset) override {
+  IOCode Position(FileHandle file, std::int64_t& offset) override {
     return current_->Position(file, offset);
   }
-  platform::IOCode Length(platform::FileHandle file, std::int64_t& length) override {
+  IOCode Length(FileHandle file, std::int64_t& length) override {
     return current_->Length(file, length);
   }
-  platform::IOCode Close(platform::FileHandle file) override { return current_->Close(file); }
+  IOCode Close(FileHandle file) override { return current_->Close(file); }
 
  private:
-  platform::FileServices* current_ = &platform::SystemFileServices();
+  FileServices* current_ = &SystemFileServices();
 };
 
 #ifdef TF_UNDER_SANITIZERS
@@ -161,7 +160,7 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
 
   std::vector<Input> inputs;
   for (const std::vector<std::string>& lines : kLines) {
-    CountingFileServices counting(platform::SystemFileServices());
+    CountingFileServices counting(SystemFileServices());
     services.Use(counting);
     const FileState before = file.State();
     Input input{lines, RunOnce(file, lines, path), ReadFileBytes(path), {}};
@@ -194,10 +193,10 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
                          ? FileFault::Failing(failure.operation, number, failure.code)
                          : FileFault::Short(failure.operation, number, failure.bytes));
     }
-    FaultInjectingFileServices faults(platform::SystemFileServices(), plan);
+    FaultInjectingFileServices faults(SystemFileServices(), plan);
     services.Use(faults);
     const RunOutcome outcome = RunOnce(file, input.lines, path);
-    services.Use(platform::SystemFileServices());
+    services.Use(SystemFileServices());
 
     if (!faulted) {
       ASSERT_EQ(outcome, input.clean) << "run " << run << ": " << Describe(outcome);

@@ -243,7 +243,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
   // The model must list exactly the calls a real run makes, or the sweep would miss some.
   {
     WriteFileBytes(path, kOldFile);
-    CountingFileServices counting(platform::SystemFileServices());
+    CountingFileServices counting(SystemFileServices());
     TRecordFile file(counting);
     RunOnce(file, input.lines, path);
     for (std::size_t op = 0; op < kFileOperationCount; ++op) {
@@ -262,7 +262,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
       const FileFault fault = FaultFor(call, failure);
       SCOPED_TRACE(testing::PrintToString(fault));
       WriteFileBytes(path, kOldFile);
-      FaultInjectingFileServices services(platform::SystemFileServices(), {fault});
+      FaultInjectingFileServices services(SystemFileServices(), {fault});
       TRecordFile file(services);
 
       const RunOutcome faulted = RunOnce(file, input.lines, path);
@@ -288,7 +288,7 @@ TEST_P(FaultSweep, FailingCloseOfThePreviousRunsHandleIsNotReported) {
   const auto closesPerRun =
       std::count_if(model.calls.begin(), model.calls.end(),
                     [](const ModelCall& c) { return c.operation == Op::Close; });
-  FaultInjectingFileServices services(platform::SystemFileServices(),
+  FaultInjectingFileServices services(SystemFileServices(),
                                       {FileFault::Failing(Op::Close, closesPerRun + 1, 1117)});
   TRecordFile file(services);
   const RunOutcome first = RunOnce(file, input.lines, path);

@@ -102,7 +102,7 @@ TEST_P(FullFileSystem, StopsWithTheDiskFullCodeAndTheNextSmallRunSucceeds) {
                  << "); FileSizeLimit covers a full device instead";
   const std::string path = (dir_.Path() / "mnt" / "File.dat").string();
   {
-    TRecordFile file(platform::SystemFileServices());
+    TRecordFile file(SystemFileServices());
     EXPECT_EQ(RunOnce(file, CountingLines(row.lines), path), row.outcome);
     if (row.recordsLeft > 0) {
       EXPECT_EQ(ReadFileBytes(path),
@@ -143,7 +143,7 @@ TEST_P(FileSizeLimit, StopsTheRunWhereTheLimitIs) {
     const rlimit limit{row.limit, row.limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
       return std::string("setrlimit failed: ") + std::strerror(errno);
-    TRecordFile file(platform::SystemFileServices());
+    TRecordFile file(SystemFileServices());
     return Describe(RunOnce(file, CountingLines(1500), path));
   });
   EXPECT_EQ(seen, Describe(row.outcome));
@@ -161,7 +161,7 @@ TEST_F(TemporaryDirectoryTest, FileDatBeingAFolderIsRefusedAtTheCreate) {
   const fs::path path = dir_.Path() / "File.dat";
   fs::create_directory(path);
   fs::create_directory(path / "inside");
-  TRecordFile file(platform::SystemFileServices());
+  TRecordFile file(SystemFileServices());
   EXPECT_EQ(RunOnce(file, {"1", "2"}, path.string()), Stopped(5, FileState::Closed));
   EXPECT_TRUE(fs::is_directory(path / "inside")) << "the folder was touched";
   // Once the folder is gone the same file variable works again.
@@ -203,7 +203,7 @@ TEST_P(WorkingDirectory, RefusesTheCreateAndLeavesTheFolderAsItWas) {
       return std::string("chdir failed: ") + std::strerror(errno);
     if (row.removed && ::rmdir(folder.c_str()) != 0)
       return std::string("rmdir failed: ") + std::strerror(errno);
-    TRecordFile file(platform::SystemFileServices());
+    TRecordFile file(SystemFileServices());
     return Describe(RunOnce(file, {"1", "2"}, "File.dat"));  // relative, as the program does
   };
   const std::string seen = row.unprivileged ? RunInUnprivilegedChild(body) : RunInChild(body);
@@ -249,7 +249,7 @@ TEST_P(DescriptorTableFull, GivesTooManyOpenFiles) {
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
       return std::string("setrlimit failed: ") + std::strerror(errno);
     std::string hogProblem;
-    CallHook hook(platform::SystemFileServices(), Op::Open, row.open, [&] {
+    CallHook hook(SystemFileServices(), Op::Open, row.open, [&] {
       while (::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1) {
       }
       if (errno != EMFILE)
@@ -348,7 +348,7 @@ TEST_P(OtherWriter, ChangesWhatTheRunReadsButNeverAPartialRecord) {
   const OtherWriterRow& row = GetParam();
   const std::string path = dir_.File("File.dat");
   std::string writerProblem;
-  CallHook hook(platform::SystemFileServices(), row.beforeOperation, row.beforeCall, [&] {
+  CallHook hook(SystemFileServices(), row.beforeOperation, row.beforeCall, [&] {
     writerProblem = RunInChild([&]() -> std::string {
       if (row.truncateTo)
         return ::truncate(path.c_str(), *row.truncateTo) == 0 ? "" : std::strerror(errno);

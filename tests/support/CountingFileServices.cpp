@@ -3,45 +3,44 @@
 
 namespace tf::test {
 
-platform::IOCode CountingFileServices::Open(const char* name, platform::Disposition disposition,
-                                            platform::FileHandle& file) {
+IOCode CountingFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
   tally_.Add(FileOperation::Open);
-  if (disposition == platform::Disposition::CreateAlways)
+  if (disposition == Disposition::CreateAlways)
     ++creates_;
-  const platform::IOCode code = inner_.Open(name, disposition, file);
+  const IOCode code = inner_.Open(name, disposition, file);
   if (code == 0)
     ++openHandles_;
   return code;
 }
 
-platform::IOCode CountingFileServices::Read(platform::FileHandle file, void* buffer,
-                                            std::uint32_t size, std::uint32_t& transferred) {
+IOCode CountingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                                  std::uint32_t& transferred) {
   tally_.Add(FileOperation::Read);
   return inner_.Read(file, buffer, size, transferred);
 }
 
-platform::IOCode CountingFileServices::Write(platform::FileHandle file, const void* buffer,
-                                             std::uint32_t size, std::uint32_t& transferred) {
+IOCode CountingFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                   std::uint32_t& transferred) {
   tally_.Add(FileOperation::Write);
   return inner_.Write(file, buffer, size, transferred);
 }
 
-platform::IOCode CountingFileServices::Seek(platform::FileHandle file, std::int64_t offset) {
+IOCode CountingFileServices::Seek(FileHandle file, std::int64_t offset) {
   tally_.Add(FileOperation::Seek);
   return inner_.Seek(file, offset);
 }
 
-platform::IOCode CountingFileServices::Position(platform::FileHandle file, std::int64_t& offset) {
+IOCode CountingFileServices::Position(FileHandle file, std::int64_t& offset) {
   tally_.Add(FileOperation::Position);
   return inner_.Position(file, offset);
 }
 
-platform::IOCode CountingFileServices::Length(platform::FileHandle file, std::int64_t& length) {
+IOCode CountingFileServices::Length(FileHandle file, std::int64_t& length) {
   tally_.Add(FileOperation::Length);
   return inner_.Length(file, length);
 }
 
-platform::IOCode CountingFileServices::Close(platform::FileHandle file) {
+IOCode CountingFileServices::Close(FileHandle file) {
   tally_.Add(FileOperation::Close);
   --openHandles_;  // the system releases a handle even when its close reports an error
   return inner_.Close(file);

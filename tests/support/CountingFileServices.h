@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FileOperation.h"
 
 namespace tf::test {
 
-class CountingFileServices final : public platform::FileServices {
+class CountingFileServices final : public FileServices {
  public:
-  explicit CountingFileServices(platform::FileServices& inner) : inner_(inner) {}
+  explicit CountingFileServices(FileServices& inner) : inner_(inner) {}
 
   std::int64_t Calls(FileOperation operation) const { return tally_.Calls(operation); }
   // Opens with Disposition::CreateAlways, a subset of Calls(Open).
@@ -20,19 +20,18 @@ class CountingFileServices final : public platform::FileServices {
   // Successful opens less closes: the handles this decorator has seen opened and not closed.
   std::int64_t OpenHandles() const { return openHandles_; }
 
-  platform::IOCode Open(const char* name, platform::Disposition disposition,
-                        platform::FileHandle& file) override;
-  platform::IOCode Read(platform::FileHandle file, void* buffer, std::uint32_t size,
-                        std::uint32_t& transferred) override;
-  platform::IOCode Write(platform::FileHandle file, const void* buffer, std::uint32_t size,
-                         std::uint32_t& transferred) override;
-  platform::IOCode Seek(platform::FileHandle file, std::int64_t offset) override;
-  platform::IOCode Position(platform::FileHandle file, std::int64_t& offset) override;
-  platform::IOCode Length(platform::FileHandle file, std::int64_t& length) override;
-  platform::IOCode Close(platform::FileHandle file) override;
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override;
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override;
+  IOCode Seek(FileHandle file, std::int64_t offset) override;
+  IOCode Position(FileHandle file, std::int64_t& offset) override;
+  IOCode Length(FileHandle file, std::int64_t& length) override;
+  IOCode Close(FileHandle file) override;
 
  private:
-  platform::FileServices& inner_;
+  FileServices& inner_;
   FileCallTally tally_;
   std::int64_t creates_ = 0;
   std::int64_t openHandles_ = 0;

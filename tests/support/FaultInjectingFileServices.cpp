@@ -7,8 +7,7 @@
 
 namespace tf::test {
 
-FileFault FileFault::Failing(FileOperation operation, std::int64_t callNumber,
-                             platform::IOCode code) {
+FileFault FileFault::Failing(FileOperation operation, std::int64_t callNumber, IOCode code) {
   return FileFault{operation, callNumber, code, std::nullopt};
 }
 
@@ -36,16 +35,15 @@ const FileFault* FaultInjectingFileServices::Next(FileOperation operation) {
   return &*planned;
 }
 
-platform::IOCode FaultInjectingFileServices::Open(const char* name,
-                                                  platform::Disposition disposition,
-                                                  platform::FileHandle& file) {
+IOCode FaultInjectingFileServices::Open(const char* name, Disposition disposition,
+                                        FileHandle& file) {
   if (const FileFault* fault = Next(FileOperation::Open); fault && fault->code != 0)
     return fault->code;
   return inner_.Open(name, disposition, file);
 }
 
-platform::IOCode FaultInjectingFileServices::Read(platform::FileHandle file, void* buffer,
-                                                  std::uint32_t size, std::uint32_t& transferred) {
+IOCode FaultInjectingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                                        std::uint32_t& transferred) {
   const FileFault* fault = Next(FileOperation::Read);
   if (fault && fault->code != 0)
     return fault->code;
@@ -54,8 +52,8 @@ platform::IOCode FaultInjectingFileServices::Read(platform::FileHandle file, voi
   return inner_.Read(file, buffer, size, transferred);
 }
 
-platform::IOCode FaultInjectingFileServices::Write(platform::FileHandle file, const void* buffer,
-                                                   std::uint32_t size, std::uint32_t& transferred) {
+IOCode FaultInjectingFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                         std::uint32_t& transferred) {
   const FileFault* fault = Next(FileOperation::Write);
   if (fault && fault->code != 0)
     return fault->code;
@@ -64,29 +62,27 @@ platform::IOCode FaultInjectingFileServices::Write(platform::FileHandle file, co
   return inner_.Write(file, buffer, size, transferred);
 }
 
-platform::IOCode FaultInjectingFileServices::Seek(platform::FileHandle file, std::int64_t offset) {
+IOCode FaultInjectingFileServices::Seek(FileHandle file, std::int64_t offset) {
   if (const FileFault* fault = Next(FileOperation::Seek); fault && fault->code != 0)
     return fault->code;
   return inner_.Seek(file, offset);
 }
 
-platform::IOCode FaultInjectingFileServices::Position(platform::FileHandle file,
-                                                      std::int64_t& offset) {
+IOCode FaultInjectingFileServices::Position(FileHandle file, std::int64_t& offset) {
   if (const FileFault* fault = Next(FileOperation::Position); fault && fault->code != 0)
     return fault->code;
   return inner_.Position(file, offset);
 }
 
-platform::IOCode FaultInjectingFileServices::Length(platform::FileHandle file,
-                                                    std::int64_t& length) {
+IOCode FaultInjectingFileServices::Length(FileHandle file, std::int64_t& length) {
   if (const FileFault* fault = Next(FileOperation::Length); fault && fault->code != 0)
     return fault->code;
   return inner_.Length(file, length);
 }
 
-platform::IOCode FaultInjectingFileServices::Close(platform::FileHandle file) {
+IOCode FaultInjectingFileServices::Close(FileHandle file) {
   const FileFault* fault = Next(FileOperation::Close);
-  const platform::IOCode code = inner_.Close(file);
+  const IOCode code = inner_.Close(file);
   return fault && fault->code != 0 ? fault->code : code;
 }
 

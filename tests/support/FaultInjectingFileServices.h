@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FileOperation.h"
 
 namespace tf::test {
@@ -16,12 +16,12 @@ namespace tf::test {
 struct FileFault {
   FileOperation operation = FileOperation::Open;
   std::int64_t callNumber = 1;  // 1 is the first call of `operation` through the decorator
-  platform::IOCode code = 0;    // not 0: returned instead of making the call (Close still closes)
+  IOCode code = 0;              // not 0: returned instead of making the call (Close still closes)
   std::optional<std::uint32_t> transferLimit;  // Read or Write with code 0: bytes moved at most
 
   // The call fails with `code`; nothing reaches the file (except a Close, which still closes
   // so that the test leaks no descriptor, as a failing close on Linux still releases it).
-  static FileFault Failing(FileOperation operation, std::int64_t callNumber, platform::IOCode code);
+  static FileFault Failing(FileOperation operation, std::int64_t callNumber, IOCode code);
   // The read or write succeeds but moves at most `bytes` bytes, as at the end of a file or on a
   // full disk; the bytes that are moved really reach or come from the file.
   static FileFault Short(FileOperation operation, std::int64_t callNumber, std::uint32_t bytes);
@@ -29,10 +29,9 @@ struct FileFault {
 
 std::ostream& operator<<(std::ostream& out, const FileFault& fault);
 
-class FaultInjectingFileServices final : public platform::FileServices {
+class FaultInjectingFileServices final : public FileServices {
  public:
-  explicit FaultInjectingFileServices(platform::FileServices& inner,
-                                      std::vector<FileFault> plan = {})
+  explicit FaultInjectingFileServices(FileServices& inner, std::vector<FileFault> plan = {})
       : inner_(inner), plan_(std::move(plan)) {}
 
   void Add(const FileFault& fault) { plan_.push_back(fault); }
@@ -40,22 +39,21 @@ class FaultInjectingFileServices final : public platform::FileServices {
   // How many faults of the plan were met; 0 means the run never reached the planned call.
   std::int64_t FaultsInjected() const { return faultsInjected_; }
 
-  platform::IOCode Open(const char* name, platform::Disposition disposition,
-                        platform::FileHandle& file) override;
-  platform::IOCode Read(platform::FileHandle file, void* buffer, std::uint32_t size,
-                        std::uint32_t& transferred) override;
-  platform::IOCode Write(platform::FileHandle file, const void* buffer, std::uint32_t size,
-                         std::uint32_t& transferred) override;
-  platform::IOCode Seek(platform::FileHandle file, std::int64_t offset) override;
-  platform::IOCode Position(platform::FileHandle file, std::int64_t& offset) override;
-  platform::IOCode Length(platform::FileHandle file, std::int64_t& length) override;
-  platform::IOCode Close(platform::FileHandle file) override;
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override;
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override;
+  IOCode Seek(FileHandle file, std::int64_t offset) override;
+  IOCode Position(FileHandle file, std::int64_t& offset) override;
+  IOCode Length(FileHandle file, std::int64_t& length) override;
+  IOCode Close(FileHandle file) override;
 
  private:
   // Counts the call and returns the fault planned for it, if any.
   const FileFault* Next(FileOperation operation);
 
-  platform::FileServices& inner_;
+  FileServices& inner_;
   std::vector<FileFault> plan_;
   FileCallTally tally_;
   std::int64_t faultsInjected_ = 0;

@@ -63,9 +63,9 @@ std::optional<PosixCallScript::Step> PosixCallScript::Take(PosixCall call) {
   return step;
 }
 
-platform::posix::PosixCalls PosixCallScript::Table() {
+posix::PosixCalls PosixCallScript::Table() {
   using Limit = std::optional<std::size_t>;
-  return platform::posix::PosixCalls{
+  return posix::PosixCalls{
       .open =
           [](const char* path, int flags, mode_t mode) {
             return Scripted(PosixCall::Open, [&](Limit) { return ::open(path, flags, mode); });

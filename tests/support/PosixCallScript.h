@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/posix/PosixFileServices.h"
+#include "platform/files/posix/PosixFileServices.h"
 
 namespace tf::test {
 
@@ -32,7 +32,7 @@ class PosixCallScript {
 
   // Calls made through the table, scripted and real alike.
   int Calls(PosixCall call) const { return calls_[Index(call)]; }
-  static platform::posix::PosixCalls Table();
+  static posix::PosixCalls Table();
 
   struct Step {
     int error = 0;                        // not 0: fail with this errno

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/PosixFileServices.h"
+#include "platform/files/posix/PosixFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileOperation.h"
 #include "tests/support/PosixCallScript.h"
@@ -24,11 +24,8 @@ namespace {
 
 using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
 
-using platform::Disposition;
-using platform::FileHandle;
-using platform::IOCode;
-using platform::posix::PosixFileServices;
-using platform::posix::WindowsCodeFromErrno;
+using posix::PosixFileServices;
+using posix::WindowsCodeFromErrno;
 
 TEST(WindowsCodeFromErrno, MapsTheErrorsThatTheCodeTableNames) {
   struct Row {
@@ -66,7 +63,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
     ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, handle_), 0);
   }
   void TearDown() override {
-    if (handle_ != platform::kNoFile)
+    if (handle_ != kNoFile)
       ::close(static_cast<int>(handle_));
   }
 
@@ -77,9 +74,9 @@ class PosixBackendTest : public TemporaryDirectoryTest {
     std::int64_t value = 0;
     switch (operation) {
       case FileOperation::Open: {
-        FileHandle reopened = platform::kNoFile;
+        FileHandle reopened = kNoFile;
         const IOCode code = services_.Open(path_.c_str(), Disposition::OpenExisting, reopened);
-        if (reopened != platform::kNoFile) {
+        if (reopened != kNoFile) {
           ::close(static_cast<int>(handle_));
           handle_ = reopened;
         }
@@ -97,7 +94,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
         return services_.Length(handle_, value);
       case FileOperation::Close: {
         const IOCode code = services_.Close(handle_);
-        handle_ = platform::kNoFile;
+        handle_ = kNoFile;
         return code;
       }
     }
@@ -107,7 +104,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
   std::string path_ = dir_.File("data");
   PosixCallScript script_;
   PosixFileServices services_{PosixCallScript::Table()};
-  FileHandle handle_ = platform::kNoFile;
+  FileHandle handle_ = kNoFile;
 };
 
 struct CallRow {
@@ -222,11 +219,11 @@ TEST_F(PosixBackendTest, OpenedHandlesAreClosedOnExec) {
 }
 
 TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {
-  FileHandle kept = platform::kNoFile;
+  FileHandle kept = kNoFile;
   ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, kept), 0);
   ::close(static_cast<int>(kept));
   EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
-  FileHandle cut = platform::kNoFile;
+  FileHandle cut = kNoFile;
   ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, cut), 0);
   ::close(static_cast<int>(cut));
   EXPECT_TRUE(ReadFileBytes(path_).empty());
@@ -249,9 +246,9 @@ TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    FileHandle file = platform::kNoFile;
+    FileHandle file = kNoFile;
     EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, file), row.code);
-    EXPECT_EQ(file, platform::kNoFile);
+    EXPECT_EQ(file, kNoFile);
   }
 }
 

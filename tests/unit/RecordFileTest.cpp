@@ -61,7 +61,7 @@ class RecordFileTest : public TemporaryDirectoryTest {
   }
 
   std::string path_ = dir_.File("File.dat");
-  FaultInjectingFileServices services_{platform::SystemFileServices()};
+  FaultInjectingFileServices services_{SystemFileServices()};
   TRecordFile file_{services_};
 };
 
@@ -354,7 +354,7 @@ TEST_F(RecordFileTest, FailingCallsPassTheirCodeAndKeepTheStateOpen) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.fault));
     WriteFileBytes(path_, LittleEndianRecords({6, 7}));
-    FaultInjectingFileServices services(platform::SystemFileServices(), {row.fault});
+    FaultInjectingFileServices services(SystemFileServices(), {row.fault});
     TRecordFile file(services);
     file.Associate(path_);
     file.OpenExisting(4);
@@ -369,7 +369,7 @@ TEST_F(RecordFileTest, FailingCallsPassTheirCodeAndKeepTheStateOpen) {
 
 TEST_F(RecordFileTest, EachRecordOperationIsOneSystemCall) {
   WriteFileBytes(path_, LittleEndianRecords({1, 2}));
-  CountingFileServices counting(platform::SystemFileServices());
+  CountingFileServices counting(SystemFileServices());
   TRecordFile file(counting);
   file.Associate(path_);
   file.OpenExisting(4);

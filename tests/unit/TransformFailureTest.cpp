@@ -130,7 +130,7 @@ TEST_P(TransformStopped, LeavesWhatTheRunHadDone) {
   const StoppedRun& row = GetParam();
   const std::string path = dir_.File("File.dat");
   WriteFileBytes(path, kOldFile);
-  FaultInjectingFileServices services(platform::SystemFileServices());
+  FaultInjectingFileServices services(SystemFileServices());
   if (row.fault)
     services.Add(*row.fault);
   TRecordFile file(services);

@@ -174,7 +174,7 @@ TEST_P(TransformCounts, OpensSixTimesAndMovesOneRecordPerCall) {
   const CountedRun& run = GetParam();
   const auto n = static_cast<std::int64_t>(run.input.size());
   const std::int64_t c = std::max<std::int64_t>(run.span, 0);
-  CountingFileServices counting(platform::SystemFileServices());
+  CountingFileServices counting(SystemFileServices());
   TRecordFile file(counting);
   VectorInputLines input(Texts(run.input));
   VectorOutputLines output;

@@ -13,12 +13,12 @@
 #include "core/Exception.h"
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
-#include "platform/win32/Win32FileServices.h"
+#include "platform/files/win32/Win32FileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
 
-namespace tf::platform::win32 {
+namespace tf::win32 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,4 +329,4 @@ INSTANTIATE_TEST_SUITE_P(Win32, Win32InjectedTest, testing::ValuesIn(kInjectedCa
                          test::RowName());
 
 }  // namespace
-}  // namespace tf::platform::win32
+}  // namespace tf::win32

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/Transform.h"
-#include "platform/win32/WideText.h"
-#include "platform/win32/Win32Backend.h"
+#include "platform/window/Application.h"
+#include "platform/window/win32/WideText.h"
+#include "platform/window/win32/Win32Backend.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "ui/Unit1.h"
-#include "window/Application.h"
 
 namespace tf {
 namespace {

@@ -1,12 +1,12 @@
 // Win32 side of the components: the controls over the system's STATIC, EDIT and BUTTON
 // windows, and the display-line list of a text box over the EDIT control's own rows.
-#include "window/StdCtrls.h"
+#include "platform/window/StdCtrls.h"
 
 #include <cassert>
 #include <utility>
 
-#include "platform/win32/WideText.h"
-#include "platform/win32/Win32Backend.h"
+#include "platform/window/win32/WideText.h"
+#include "platform/window/win32/Win32Backend.h"
 
 namespace tf {
 

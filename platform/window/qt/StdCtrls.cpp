@@ -1,6 +1,6 @@
 // Qt side of the components: the controls over Qt widgets, the push button's keyboard rules, and
 // the display-line list of a text box over QPlainTextEdit's own text layout.
-#include "window/StdCtrls.h"
+#include "platform/window/StdCtrls.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -19,8 +19,8 @@
 #include <climits>
 #include <utility>
 
-#include "QtBackend.h"
-#include "window/Application.h"
+#include "platform/window/Application.h"
+#include "platform/window/qt/QtBackend.h"
 
 namespace tf {
 

@@ -3,7 +3,7 @@
 //   1. errno to Windows numbering: one table, one row per errno.
 //   2. Retry wrappers: EINTR is retried here and nowhere else.
 //   3. The seven operations, each one system call (AtEnd's two queries are two operations).
-#include "platform/posix/PosixFileServices.h"
+#include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <array>
 #include <cerrno>
 
-namespace tf::platform::posix {
+namespace tf::posix {
 namespace {
 
 // ---- 1. errno to the Windows error numbering ------------------------------------------------
@@ -169,13 +169,13 @@ IOCode PosixFileServices::Close(FileHandle file) {
   return 0;
 }
 
-}  // namespace tf::platform::posix
+}  // namespace tf::posix
 
-namespace tf::platform {
+namespace tf {
 
 FileServices& SystemFileServices() {
   static posix::PosixFileServices services;
   return services;
 }
 
-}  // namespace tf::platform
+}  // namespace tf

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tf::platform {
+namespace tf {
 
 // An open file as the backend knows it (a descriptor or a handle widened to 64 bits).
 using FileHandle = std::intptr_t;
@@ -42,4 +42,4 @@ class FileServices {
 // The backend of the operating system the program was built for.
 FileServices& SystemFileServices();
 
-}  // namespace tf::platform
+}  // namespace tf

@@ -1,16 +1,16 @@
 // Win32 side of the application object: the hidden top-level window whose text is the title,
 // the icon "MAINICON", the forms it owns, the event loop with its guard, the failure display
 // (the system message box, owned by the hidden window) and the end when the main form closes.
-#include "window/Application.h"
+#include "platform/window/Application.h"
 
 #include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "platform/win32/WideText.h"
-#include "platform/win32/Win32Backend.h"
-#include "window/Rules.h"
+#include "platform/window/Rules.h"
+#include "platform/window/win32/WideText.h"
+#include "platform/window/win32/Win32Backend.h"
 
 namespace tf {
 

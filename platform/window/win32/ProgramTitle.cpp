@@ -1,13 +1,13 @@
 // The application title from the program's path for the Win32 backend; lower case is the
 // system's own (CharLowerBuffW), as for any window text.
-#include "window/Rules.h"
+#include "platform/window/Rules.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
 
-#include "platform/win32/WideText.h"
+#include "platform/window/win32/WideText.h"
 
 namespace tf {
 

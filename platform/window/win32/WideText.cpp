@@ -1,7 +1,7 @@
 // Text conversions of the Win32 window layer over MultiByteToWideChar and WideCharToMultiByte.
 // Invalid UTF-8 and unpaired surrogates become U+FFFD, never an error: a text box shows what it
 // is given, and a fetched line goes to the number conversion, which rejects it with its text.
-#include "platform/win32/WideText.h"
+#include "platform/window/win32/WideText.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

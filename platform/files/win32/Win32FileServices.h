@@ -8,9 +8,9 @@
 #endif
 #include <windows.h>
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
-namespace tf::platform::win32 {
+namespace tf::win32 {
 
 // Each member has exactly the type of the kernel32 function it stands for.
 struct Win32Calls {
@@ -47,4 +47,4 @@ class Win32FileServices final : public FileServices {
   Win32Calls calls_;
 };
 
-}  // namespace tf::platform::win32
+}  // namespace tf::win32

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "window/Forms.h"
-#include "window/StdCtrls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/StdCtrls.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 // Qt side of the application object: a QApplication whose every event delivery runs inside the
 // guard, the default title and icon, the forms it owns and the end when the main window closes.
-#include "window/Application.h"
+#include "platform/window/Application.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "QtBackend.h"
-#include "window/Rules.h"
+#include "platform/window/Rules.h"
+#include "platform/window/qt/QtBackend.h"
 
 namespace tf {
 

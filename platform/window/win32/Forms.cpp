@@ -6,17 +6,17 @@
 //   2. The form's window procedure.
 //   3. Creating a form from its description.
 //   4. The message loop's dialog keys.
-#include "window/Forms.h"
+#include "platform/window/Forms.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/WideText.h"
-#include "platform/win32/Win32Backend.h"
-#include "window/Application.h"
-#include "window/FormDescription.h"
-#include "window/Rules.h"
-#include "window/StdCtrls.h"
+#include "platform/window/Application.h"
+#include "platform/window/FormDescription.h"
+#include "platform/window/Rules.h"
+#include "platform/window/StdCtrls.h"
+#include "platform/window/win32/WideText.h"
+#include "platform/window/win32/Win32Backend.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 // Windows backend of the file services: each operation is one kernel32 call, and a failure is
 // the number GetLastError reports, passed through unchanged, since the I/O codes already use
 // the Windows numbering (2 file not found, 5 access denied, 32 sharing violation, ...).
-#include "platform/win32/Win32FileServices.h"
+#include "platform/files/win32/Win32FileServices.h"
 
-namespace tf::platform::win32 {
+namespace tf::win32 {
 namespace {
 
 HANDLE AsHandle(FileHandle file) {
@@ -102,13 +102,13 @@ IOCode Win32FileServices::Close(FileHandle file) {
   return 0;
 }
 
-}  // namespace tf::platform::win32
+}  // namespace tf::win32
 
-namespace tf::platform {
+namespace tf {
 
 FileServices& SystemFileServices() {
   static win32::Win32FileServices services;
   return services;
 }
 
-}  // namespace tf::platform
+}  // namespace tf

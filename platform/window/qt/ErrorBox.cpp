@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "QtBackend.h"
+#include "platform/window/qt/QtBackend.h"
 
 namespace tf {
 

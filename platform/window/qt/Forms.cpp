@@ -2,7 +2,7 @@
 // the program as the resource ":/forms/<name>.ui") at run time, creates the widgets it describes
 // with their components, binds events to handlers by name, applies the density rule and fits
 // the window.
-#include "window/Forms.h"
+#include "platform/window/Forms.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -16,11 +16,11 @@
 #include <memory>
 #include <utility>
 
-#include "QtBackend.h"
-#include "window/Application.h"
-#include "window/FormDescription.h"
-#include "window/Rules.h"
-#include "window/StdCtrls.h"
+#include "platform/window/Application.h"
+#include "platform/window/FormDescription.h"
+#include "platform/window/Rules.h"
+#include "platform/window/StdCtrls.h"
+#include "platform/window/qt/QtBackend.h"
 
 namespace tf {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tf::platform {
+namespace tf {
 
 inline std::string FailureText(std::string_view message) {
   std::string text(message);
@@ -17,4 +17,4 @@ inline std::string FailureText(std::string_view message) {
   return text;
 }
 
-}  // namespace tf::platform
+}  // namespace tf

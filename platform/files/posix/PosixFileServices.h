@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
-namespace tf::platform::posix {
+namespace tf::posix {
 
 struct PosixCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -45,4 +45,4 @@ class PosixFileServices final : public FileServices {
   PosixCalls calls_;
 };
 
-}  // namespace tf::platform::posix
+}  // namespace tf::posix

@@ -2,7 +2,7 @@
 // lower-casing of non-ASCII letters.
 #include <QString>
 
-#include "window/Rules.h"
+#include "platform/window/Rules.h"
 
 namespace tf {
 
