@@ -1,6 +1,6 @@
 // The Qt backend's side of the window layer: what stands behind the Impl classes of
 // window/*.h, the push button with the layer's keyboard rules, and the seams tests use
-// (the error box observer, the screen density). Only platform/qt and the window tests include it.
+// (the error box observer, the screen density). Only platform/window/qt and the window tests include it.
 #pragma once
 
 #include <QMessageBox>

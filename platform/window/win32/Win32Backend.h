@@ -1,7 +1,7 @@
 // The Win32 backend's side of the window layer: what stands behind the Impl classes of
 // window/*.h (system windows and controls), the guard every window procedure runs in, the
-// message loop's dialog-key handling, and the seams the window tests use. Only platform/win32
-// and the Win32 window tests include it.
+// message loop's dialog-key handling, and the seams the window tests use. Only the backend and
+// the Win32 window tests include it.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
