@@ -1,210 +1,17 @@
-// Reading a stored form description: a small XML reader for the subset the Designer format
-// uses (elements, attributes, character data, comments, the five named entities and numeric
-// character references), then the properties the window layer knows, by name and by widget class.
+// Reading a stored form description: the XML read into elements (XmlReader), then the
+// properties the window layer knows, by name and by widget class.
 #include "platform/window/FormDescription.h"
 
 #include <charconv>
-#include <map>
 #include <utility>
 
 #include "platform/window/Forms.h"
+#include "platform/window/XmlReader.h"
 
 namespace tf {
 namespace {
 
-struct Element {
-  std::string name;
-  std::map<std::string, std::string, std::less<>> attributes;
-  std::string text;  // character data directly inside, entities resolved
-  std::vector<Element> children;
-
-  const Element* Child(std::string_view childName) const {
-    for (const Element& child : children) {
-      if (child.name == childName)
-        return &child;
-    }
-    return nullptr;
-  }
-  std::string Attribute(std::string_view attribute) const {
-    const auto found = attributes.find(attribute);
-    return found != attributes.end() ? found->second : std::string();
-  }
-};
-
-class XmlReader {
- public:
-  explicit XmlReader(std::string_view xml) : xml_(xml) {}
-
-  Element ReadDocument() {
-    SkipMisc();
-    Element root = ReadElement();
-    SkipMisc();
-    if (pos_ != xml_.size())
-      Fail("text after the root element");
-    return root;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw EFormError("The form description cannot be read: " + what + " at byte " +
-                     std::to_string(pos_));
-  }
-  bool StartsWith(std::string_view prefix) const {
-    return xml_.substr(pos_, prefix.size()) == prefix;
-  }
-  void Expect(std::string_view token) {
-    if (!StartsWith(token))
-      Fail("expected \"" + std::string(token) + "\"");
-    pos_ += token.size();
-  }
-  void SkipPast(std::string_view terminator) {
-    const std::size_t end = xml_.find(terminator, pos_);
-    if (end == std::string_view::npos)
-      Fail("unterminated \"" + std::string(terminator) + "\"");
-    pos_ = end + terminator.size();
-  }
-  void SkipSpace() {
-    while (pos_ < xml_.size() &&
-           (xml_[pos_] == ' ' || xml_[pos_] == '\t' || xml_[pos_] == '\r' || xml_[pos_] == '\n'))
-      ++pos_;
-  }
-  // Space, comments and processing instructions (the XML declaration among them).
-  void SkipMisc() {
-    for (;;) {
-      SkipSpace();
-      if (StartsWith("<!--"))
-        SkipPast("-->");
-      else if (StartsWith("<?"))
-        SkipPast("?>");
-      else
-        return;
-    }
-  }
-  std::string ReadName() {
-    const std::size_t start = pos_;
-    while (pos_ < xml_.size() && xml_[pos_] != ' ' && xml_[pos_] != '>' && xml_[pos_] != '/' &&
-           xml_[pos_] != '=' && xml_[pos_] != '\t' && xml_[pos_] != '\r' && xml_[pos_] != '\n')
-      ++pos_;
-    if (pos_ == start)
-      Fail("expected a name");
-    return std::string(xml_.substr(start, pos_ - start));
-  }
-  std::string Decode(std::string_view raw) const {
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        out += raw[i];
-        continue;
-      }
-      const std::size_t end = raw.find(';', i);
-      if (end == std::string_view::npos)
-        Fail("unterminated entity");
-      const std::string_view entity = raw.substr(i + 1, end - i - 1);
-      if (entity == "lt")
-        out += '<';
-      else if (entity == "gt")
-        out += '>';
-      else if (entity == "amp")
-        out += '&';
-      else if (entity == "quot")
-        out += '"';
-      else if (entity == "apos")
-        out += '\'';
-      else if (!entity.empty() && entity[0] == '#')
-        out += CharacterReference(entity.substr(1));
-      else
-        Fail("unknown entity &" + std::string(entity) + ";");
-      i = end;
-    }
-    return out;
-  }
-  std::string CharacterReference(std::string_view digits) const {
-    const bool hex = !digits.empty() && digits[0] == 'x';
-    if (hex)
-      digits.remove_prefix(1);
-    unsigned long code = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-    if (error != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF)
-      Fail("bad character reference");
-    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
-      Fail("bad character reference");
-    return Utf8(static_cast<char32_t>(code));
-  }
-  static std::string Utf8(char32_t code) {
-    std::string out;
-    const auto byte = [&](char32_t bits) { out += static_cast<char>(bits); };
-    if (code < 0x80) {
-      byte(code);
-    } else if (code < 0x800) {
-      byte(0xC0 | (code >> 6));
-      byte(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      byte(0xE0 | (code >> 12));
-      byte(0x80 | ((code >> 6) & 0x3F));
-      byte(0x80 | (code & 0x3F));
-    } else {
-      byte(0xF0 | (code >> 18));
-      byte(0x80 | ((code >> 12) & 0x3F));
-      byte(0x80 | ((code >> 6) & 0x3F));
-      byte(0x80 | (code & 0x3F));
-    }
-    return out;
-  }
-  Element ReadElement() {
-    Expect("<");
-    Element element;
-    element.name = ReadName();
-    for (;;) {
-      SkipSpace();
-      if (StartsWith("/>")) {
-        pos_ += 2;
-        return element;
-      }
-      if (StartsWith(">")) {
-        ++pos_;
-        break;
-      }
-      std::string attribute = ReadName();
-      SkipSpace();
-      Expect("=");
-      SkipSpace();
-      if (pos_ >= xml_.size() || (xml_[pos_] != '"' && xml_[pos_] != '\''))
-        Fail("expected a quoted value");
-      const char quote = xml_[pos_++];
-      const std::size_t end = xml_.find(quote, pos_);
-      if (end == std::string_view::npos)
-        Fail("unterminated value");
-      element.attributes[attribute] = Decode(xml_.substr(pos_, end - pos_));
-      pos_ = end + 1;
-    }
-    for (;;) {
-      const std::size_t next = xml_.find('<', pos_);
-      if (next == std::string_view::npos)
-        Fail("unterminated element <" + element.name + ">");
-      element.text += Decode(xml_.substr(pos_, next - pos_));
-      pos_ = next;
-      if (StartsWith("</")) {
-        pos_ += 2;
-        if (ReadName() != element.name)
-          Fail("mismatched end of <" + element.name + ">");
-        SkipSpace();
-        Expect(">");
-        return element;
-      }
-      if (StartsWith("<!--")) {
-        SkipPast("-->");
-      } else {
-        element.children.push_back(ReadElement());
-      }
-    }
-  }
-
-  std::string_view xml_;
-  std::size_t pos_ = 0;
-};
-
-// ---- the Designer format's properties -----------------------------------------------------
+using Element = XmlElement;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw EFormError("The form description " + what);
@@ -233,11 +40,15 @@ std::string Text(const Element& property, std::string_view type = "string") {
   return Value(property, type).text;
 }
 
-bool Bool(const Element& property) {
-  const std::string& text = Value(property, "bool").text;
+// "true" or "false" and nothing else; `where` names the place in the refusal.
+bool Truth(const std::string& text, const std::string& where) {
   if (text != "true" && text != "false")
-    Fail("has a bad truth value in the property " + property.Attribute("name"));
+    Fail("has a bad truth value in " + where);
   return text == "true";
+}
+
+bool Bool(const Element& property) {
+  return Truth(Value(property, "bool").text, "the property " + property.Attribute("name"));
 }
 
 Geometry Rect(const Element& property) {
@@ -254,7 +65,7 @@ FontDescription Font(const Element& property) {
     else if (part.name == "pointsize")
       description.points = Number(font, "pointsize");
     else if (part.name == "bold")
-      description.bold = part.text == "true";
+      description.bold = Truth(part.text, "<bold>");
     else
       Fail("has a font setting the window layer does not have: " + part.name);
   }
@@ -383,7 +194,7 @@ bool Names(const FormDescription& form, std::string_view name) {
 }  // namespace
 
 FormDescription ParseFormDescription(std::string_view xml) {
-  const Element document = XmlReader(xml).ReadDocument();
+  const Element document = ReadXmlDocument(xml);
   const Element* top = document.Child("widget");
   if (document.name != "ui" || top == nullptr)
     Fail("has no form widget");
