@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,7 +33,16 @@ struct SeenBox {
   int buttons = 0;
   bool modal = false;
   bool clickWhileShownRan = false;
+  bool textAsWritten = false;  // not read as markup
 };
+
+// The box's text label shows its text character for character, whatever it looks like.
+bool ShowsTextAsWritten(const QMessageBox& box) {
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  return label != nullptr && label->text() == box.text() &&
+         (label->textFormat() == Qt::PlainText ||
+          (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())));
+}
 
 // Raises from the handling of a posted event, outside any click.
 class ThrowingReceiver : public QObject {
@@ -68,6 +78,13 @@ class FailureDisplayTest : public QObject {
                                     << "Read beyond end of file.";
     QTest::newRow("bad line") << "12 "
                               << "'12 ' is not a valid integer value.";
+    // A line that looks like markup is shown as typed, not bold, unescaped or broken.
+    QTest::newRow("bold markup") << "<b>x</b>"
+                                 << "'<b>x</b>' is not a valid integer value.";
+    QTest::newRow("entity") << "&lt;5"
+                            << "'&lt;5' is not a valid integer value.";
+    QTest::newRow("line break markup") << "a<br>b"
+                                       << "'a<br>b' is not a valid integer value.";
   }
   void failedRunShowsTheBoxAndTheProgramGoesOn() {
     QFETCH(QString, input);
@@ -78,6 +95,7 @@ class FailureDisplayTest : public QObject {
 
     QCOMPARE(seen_.shown, 1);
     QCOMPARE(seen_.text, shownText);
+    QVERIFY(seen_.textAsWritten);
     QCOMPARE(seen_.caption, QString::fromStdString(tf::Application->Title()));
     QCOMPARE(seen_.icon, QMessageBox::Critical);
     QCOMPARE(seen_.buttons, 1);
@@ -162,6 +180,7 @@ class FailureDisplayTest : public QObject {
   void Answer(QMessageBox& box) {
     ++seen_.shown;
     seen_.text = box.text();
+    seen_.textAsWritten = ShowsTextAsWritten(box);
     seen_.caption = box.windowTitle();
     seen_.icon = box.icon();
     seen_.buttons = static_cast<int>(box.buttons().size());

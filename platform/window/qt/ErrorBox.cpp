@@ -23,6 +23,8 @@ void ErrorBox::Show(const QString& caption, const QString& text) {
   // No parent: the box belongs to the application, not to one window, and blocks them all.
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  // The message may hold a line the user typed; it is shown as written, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   if (activeWindow != nullptr) {
     box.setScreen(activeWindow->screen());
   }
