@@ -143,6 +143,10 @@ TApplication::TApplication(int& argc, char** argv) {
   if (QFile::exists(QStringLiteral(":/MAINICON"))) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
   }
+  // The window system matches the running windows with the desktop entry of this name.
+  if (QFile entry(QStringLiteral(":/DESKTOPENTRY")); entry.open(QFile::ReadOnly)) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(entry.readAll()));
+  }
 }
 
 TApplication::~TApplication() {
