@@ -55,11 +55,17 @@ std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string&
   }
 }
 
-// Counts in a first pass, then rewinds and hands out the lines in order in a second pass,
-// holding at most one chunk and one line. Only for regular files, which can be read twice.
+// Counts in a first pass, then goes back to where the text started and hands out the lines in
+// order in a second pass, holding at most one chunk and one line. Only for regular files, which
+// can be read twice. The text starts at the offset the descriptor has when it is handed over:
+// a standard input that the caller has partly read already is taken from there, in both passes.
 class FileInputLines final : public InputLines {
  public:
-  FileInputLines(std::string name, int fd, bool owned) : name_(std::move(name)), file_(fd, owned) {}
+  FileInputLines(std::string name, int fd, bool owned)
+      : name_(std::move(name)), file_(fd, owned), start_(::lseek(fd, 0, SEEK_CUR)) {
+    if (start_ == -1)
+      throw InputError("cannot read " + name_ + ": " + SystemReason(errno));
+  }
 
   std::int64_t Count() override {
     std::int64_t count = 0;
@@ -71,7 +77,7 @@ class FileInputLines final : public InputLines {
       splitter.Feed(chunk, [&](std::string_view) { ++count; });
     }
     splitter.Finish([&](std::string_view) { ++count; });
-    if (::lseek(file_.Get(), 0, SEEK_SET) == -1) {
+    if (::lseek(file_.Get(), start_, SEEK_SET) == -1) {
       throw InputError("cannot read " + name_ + " again: " + SystemReason(errno));
     }
     return count;
@@ -116,6 +122,7 @@ class FileInputLines final : public InputLines {
 
   std::string name_;
   Descriptor file_;
+  off_t start_;
   std::vector<char> buffer_ = std::vector<char>(kChunkSize);
   std::string_view pending_;
   LineSplitter splitter_;

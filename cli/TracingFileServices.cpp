@@ -1,4 +1,5 @@
-// Trace lines read like "write record 2 = 7", "read record 5: end of file", one per operation.
+// Trace lines read like "write record 2 = 7", "read record 5: end of file", one per operation,
+// each saying what the call really did: a short transfer shows the bytes that were moved.
 #include "cli/TracingFileServices.h"
 
 #include <cinttypes>
@@ -35,14 +36,16 @@ IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t si
                                  std::uint32_t& transferred) {
   const std::int64_t record = RecordAt(position_);
   const IOCode code = inner_.Read(file, buffer, size, transferred);
-  if (code == 0)
+  std::fprintf(log_, "read record %" PRId64, record);
+  if (code == 0) {
     position_ += transferred;
-  if (code == 0 && transferred == size && size == kRecordBytes) {
-    std::fprintf(log_, "read record %" PRId64 " = %" PRId32, record, DecodeRecord(buffer));
-  } else if (code == 0) {
-    std::fprintf(log_, "read record %" PRId64 ": end of file", record);
-  } else {
-    std::fprintf(log_, "read record %" PRId64, record);
+    if (transferred == size && size == kRecordBytes) {
+      std::fprintf(log_, " = %" PRId32, DecodeRecord(buffer));
+    } else if (transferred == 0) {
+      std::fprintf(log_, ": end of file");
+    } else {  // the bytes that were there, which the record layer then reports as too few
+      std::fprintf(log_, ": partial record, %" PRIu32 " of %" PRIu32 " bytes", transferred, size);
+    }
   }
   return Report(code);
 }
@@ -52,8 +55,13 @@ IOCode TracingFileServices::Write(FileHandle file, const void* buffer, std::uint
   std::fprintf(log_, "write record %" PRId64 " = %" PRId32, RecordAt(position_),
                DecodeRecord(buffer));
   const IOCode code = inner_.Write(file, buffer, size, transferred);
-  if (code == 0)
+  if (code == 0) {
     position_ += transferred;
+    // The system took fewer bytes than asked (a full device, a file-size limit): those bytes
+    // are in the file, and the record layer reports the rest as missing.
+    if (transferred < size)
+      std::fprintf(log_, ": %" PRIu32 " of %" PRIu32 " bytes written", transferred, size);
+  }
   return Report(code);
 }
 

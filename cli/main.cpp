@@ -172,6 +172,11 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_DFL);
 #endif
+  // A write past the file-size limit would otherwise kill us without a word; ignored, it
+  // fails with EFBIG (or moves fewer bytes), which the run reports as its I/O error.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
@@ -43,6 +45,16 @@ struct CliFaultRow {
 
 const Bytes kSmallRecords = LittleEndianRecords({9, 6, 6, 1, 7});  // from small.txt
 
+// The records 1, 2, ... of big.txt up to `bytes` bytes, as a run cut there leaves them.
+Bytes BigRecordsUpTo(std::size_t bytes) {
+  std::vector<std::int32_t> values;
+  for (std::int32_t i = 1; static_cast<std::size_t>(i - 1) * 4 < bytes; ++i)
+    values.push_back(i);
+  Bytes records = LittleEndianRecords(values);
+  records.resize(bytes);
+  return records;
+}
+
 const CliFaultRow kCliFaults[] = {
     // A reader that stops early ends the listing through SIGPIPE: no message, status 128 + 13.
     {"ReaderStopsEarly", "{ \"$CLI\" big.txt 2>err; echo $? >status; } | head -n 1 >out", false,
@@ -73,6 +85,33 @@ const CliFaultRow kCliFaults[] = {
     {"StandardErrorClosedWithTrace",
      "\"$CLI\" --trace - <big.txt >/dev/null 2>&-; echo $? >status; : >err", false, 0, "",
      std::nullopt, std::nullopt},
+    // A data file that is no file of records is refused at its open, and never blocks the run:
+    // a FIFO (timeout turns a hang into status 124), a link to a device.
+    {"DataFileIsAFifo",
+     "mkfifo File.dat; timeout 20 \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat",
+     false, 1, "typed-files-cli: File access denied.\n", "", std::nullopt},
+    {"DataFileIsALinkToDevZero",
+     "ln -s /dev/zero File.dat; \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat", false,
+     1, "typed-files-cli: File access denied.\n", "", std::nullopt},
+    // Standard input already partly read by the caller is taken from where it stands, in both
+    // of its passes: the line "100" before it is no line of this run.
+    {"StandardInputPartlyRead",
+     "printf '100\\n' | cat - small.txt >skipped.txt; { read -r first; \"$CLI\"; } <skipped.txt "
+     ">out 2>err; echo $? >status",
+     false, 0, "", "9\n6\n6\n1\n7\n", kSmallRecords},
+    // A file-size limit stops the run with its I/O error; SIGXFSZ, which the caller leaves at its
+    // default, must not end the program first (status 153, no message).
+    {"FileSizeLimitBetweenRecords",
+     "prlimit --fsize=4096 \"$CLI\" big.txt >out 2>err; echo $? >status", false, 1,
+     "typed-files-cli: I/O error 223.\n", "", BigRecordsUpTo(4096)},
+    // The limit cuts record 1025 after 2 bytes; the trace shows the short write as it was. It goes
+    // through a pipe, which the limit does not cut.
+    {"FileSizeLimitCutsARecordTraced",
+     "{ prlimit --fsize=4098 \"$CLI\" --trace big.txt 2>&1 >out; echo $? >status; } | "
+     "tail -n 3 >err",
+     false, 1,
+     "write record 1024 = 1025: 2 of 4 bytes written\nclose\ntyped-files-cli: Disk full.\n", "",
+     BigRecordsUpTo(4098)},
 };
 
 class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterface<CliFaultRow> {
@@ -114,7 +153,7 @@ class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterfa
     if (row.fileDat) {
       EXPECT_EQ(ReadFileBytes(fileDat), *row.fileDat);
     }
-    if (fs::exists(fileDat)) {  // whatever the fault, the data file holds only whole records
+    if (!row.fileDat && fs::exists(fileDat)) {  // otherwise only whole records are left
       EXPECT_EQ(fs::file_size(fileDat) % 4, 0U);
     }
   }

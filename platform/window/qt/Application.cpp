@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 #include <cassert>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -131,6 +132,9 @@ class TApplication::Impl {
 
 TApplication::TApplication(int& argc, char** argv) {
   assert(Application == nullptr && "one application object per process");
+  // A write past the file-size limit would otherwise kill the program with its window; ignored,
+  // the write fails (EFBIG, or fewer bytes), and the run shows that as its I/O error.
+  std::signal(SIGXFSZ, SIG_IGN);
   PrepareQt();
   {
     const StartupMessages heldWhileQtStarts;
