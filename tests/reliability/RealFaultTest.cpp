@@ -169,6 +169,42 @@ TEST_F(TemporaryDirectoryTest, FileDatBeingAFolderIsRefusedAtTheCreate) {
   EXPECT_EQ(RunOnce(file, {"1", "2"}, path.string()), Completed({"1", "2"}));
 }
 
+// File.dat that is no file of records: the run stops at the create with 5, before any write,
+// and leaves the FIFO or device as it was. Before, a FIFO blocked the run for good and a link to
+// /dev/zero or /dev/urandom reported success with no records listed.
+struct NotAFileRow {
+  const char* name;
+  const char* target;  // File.dat is a link to this; nullptr: File.dat is a FIFO
+};
+
+const NotAFileRow kNotAFile[] = {
+    {"Fifo", nullptr},
+    {"LinkToDevZero", "/dev/zero"},
+    {"LinkToDevUrandom", "/dev/urandom"},
+    {"LinkToDevNull", "/dev/null"},
+};
+
+class DataFileNotARegularFile : public TemporaryDirectoryTest,
+                                public testing::WithParamInterface<NotAFileRow> {};
+
+TEST_P(DataFileNotARegularFile, IsRefusedAtTheCreate) {
+  const NotAFileRow& row = GetParam();
+  const fs::path path = dir_.Path() / "File.dat";
+  if (row.target == nullptr) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  } else {
+    fs::create_symlink(row.target, path);
+  }
+  TRecordFile file(platform::SystemFileServices());
+  EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path.string()), Stopped(5, FileState::Closed));
+  EXPECT_EQ(row.target == nullptr ? fs::is_fifo(path) : fs::is_symlink(path), true);
+  fs::remove(path);
+  EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path.string()),
+            Completed({"9", "6", "6", "1", "7"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, DataFileNotARegularFile, testing::ValuesIn(kNotAFile), RowName());
+
 struct WorkingDirectoryRow {
   const char* name;
   bool removed;       // the folder is removed while it is the working directory

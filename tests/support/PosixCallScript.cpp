@@ -88,6 +88,11 @@ posix::PosixCalls PosixCallScript::Table() {
           [](int fd, struct stat* status) {
             return Scripted(PosixCall::Fstat, [&](Limit) { return ::fstat(fd, status); });
           },
+      .fcntl =
+          [](int fd, int command, int argument) {
+            return Scripted(PosixCall::Fcntl,
+                            [&](Limit) { return ::fcntl(fd, command, argument); });
+          },
       // Linux releases the descriptor even when close reports an error, so a scripted
       // failure closes it too and then reports the error.
       .close =

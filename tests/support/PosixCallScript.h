@@ -15,7 +15,8 @@
 
 namespace tf::test {
 
-enum class PosixCall { Open, Read, Write, Lseek, Fstat, Close };
+enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Close };
+inline constexpr std::size_t kPosixCallCount = 7;
 
 class PosixCallScript {
  public:
@@ -44,8 +45,8 @@ class PosixCallScript {
  private:
   static std::size_t Index(PosixCall call) { return static_cast<std::size_t>(call); }
 
-  std::array<std::deque<Step>, 6> steps_;
-  std::array<int, 6> calls_{};
+  std::array<std::deque<Step>, kPosixCallCount> steps_;
+  std::array<int, kPosixCallCount> calls_{};
 };
 
 }  // namespace tf::test

@@ -3,7 +3,9 @@
 // and the open flags, over a scripted system-call table and a real temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "platform/files/posix/PosixFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileOperation.h"
+#include "tests/support/OpenDescriptors.h"
 #include "tests/support/PosixCallScript.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -115,6 +118,8 @@ struct CallRow {
 
 constexpr std::array kRetriedCalls{
     CallRow{"Open", FileOperation::Open, PosixCall::Open},
+    CallRow{"OpenFileTypeCheck", FileOperation::Open, PosixCall::Fstat},
+    CallRow{"OpenBlockingRestored", FileOperation::Open, PosixCall::Fcntl},
     CallRow{"Read", FileOperation::Read, PosixCall::Read},
     CallRow{"Write", FileOperation::Write, PosixCall::Write},
     CallRow{"Seek", FileOperation::Seek, PosixCall::Lseek},
@@ -154,6 +159,7 @@ struct FailureRow {
 constexpr std::array kFailures{
     FailureRow{"OpenDenied", FileOperation::Open, PosixCall::Open, EACCES, 5},
     FailureRow{"OpenTooManyFiles", FileOperation::Open, PosixCall::Open, EMFILE, 4},
+    FailureRow{"OpenFileTypeCheckFails", FileOperation::Open, PosixCall::Fstat, EIO, 1117},
     FailureRow{"ReadDeviceError", FileOperation::Read, PosixCall::Read, EIO, 1117},
     FailureRow{"WriteDiskFull", FileOperation::Write, PosixCall::Write, ENOSPC, 112},
     FailureRow{"WriteQuota", FileOperation::Write, PosixCall::Write, EDQUOT, 112},
@@ -216,6 +222,44 @@ TEST_F(PosixBackendTest, OpenedHandlesAreClosedOnExec) {
   const int flags = ::fcntl(static_cast<int>(handle_), F_GETFD);
   ASSERT_NE(flags, -1);
   EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
+TEST_F(PosixBackendTest, KeptHandlesBlockAgain) {
+  // The open is made non-blocking so that a FIFO cannot stop it; the regular file it keeps
+  // must not stay so.
+  const int flags = ::fcntl(static_cast<int>(handle_), F_GETFL);
+  ASSERT_NE(flags, -1);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+}
+
+// Anything but a regular file is refused at the open, with 5, and no descriptor is kept: a FIFO
+// (which would block the first read past the records for good, and the open itself when it has
+// no writer), character devices (endless records, or none), a link to one, and a socket.
+TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
+  const std::filesystem::path dir = dir_.Path();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink("/dev/urandom", dir / "urandom");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_NE(listener, -1);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::int64_t descriptorsBefore = OpenDescriptorCount();
+  for (const std::string path : {dir / "fifo", dir / "zero", dir / "urandom", dir / "socket",
+                                 std::filesystem::path("/dev/null")}) {
+    for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
+      SCOPED_TRACE(path + (disposition == Disposition::CreateAlways ? " create" : " open"));
+      FileHandle file = platform::kNoFile;
+      EXPECT_EQ(services_.Open(path.c_str(), disposition, file), 5);
+      EXPECT_EQ(file, platform::kNoFile);
+    }
+  }
+  EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+  ::close(listener);
 }
 
 TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {

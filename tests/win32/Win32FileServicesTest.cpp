@@ -160,6 +160,55 @@ TEST_P(Win32OpenTest, ReportsTheSystemNumberUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Win32, Win32OpenTest, testing::ValuesIn(kOpenCases), test::RowName());
 
+// ---- Anything but a disk file is refused at the open, with 5 ------------------------------
+
+// A named pipe with its server end held here, so a client open of its name succeeds.
+class PipeServer {
+ public:
+  explicit PipeServer(const std::string& name)
+      : handle_(::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                   0, nullptr)) {}
+  ~PipeServer() {
+    if (handle_ != INVALID_HANDLE_VALUE)
+      ::CloseHandle(handle_);
+  }
+  PipeServer(const PipeServer&) = delete;
+  PipeServer& operator=(const PipeServer&) = delete;
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST_F(Win32FileTest, OpenOfAnythingButADiskFileIsRefused) {
+  const std::string pipe =
+      "\\\\.\\pipe\\typed-files-test-" + std::to_string(::GetCurrentProcessId());
+  PipeServer server(pipe);
+  ASSERT_TRUE(server.IsOpen());
+  struct Row {
+    std::string name;
+    Open open;
+  };
+  const std::array rows{Row{"NUL", Open::CreateEmpty}, Row{"NUL", Open::OpenExisting},
+                        Row{pipe, Open::OpenExisting}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    file_.Associate(row.name);
+    std::string message;
+    EXPECT_EQ(CodeOf(
+                  [&] {
+                    if (row.open == Open::CreateEmpty)
+                      file_.CreateEmpty(4);
+                    else
+                      file_.OpenExisting(4);
+                  },
+                  &message),
+              5);
+    EXPECT_EQ(message, "File access denied");
+    EXPECT_EQ(file_.State(), FileState::Closed);
+  }
+}
+
 // ---- Read-only file: needs an unprivileged user --------------------------------------------
 // Wine maps the read-only attribute onto the file's write permission, which does not stop
 // root; CTest runs these tests alone, as an unprivileged user (run-unprivileged.sh).

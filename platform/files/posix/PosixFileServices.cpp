@@ -36,6 +36,7 @@ constexpr std::array kErrnoToWindows{
     ErrnoRow{EROFS, 5},         // ERROR_ACCESS_DENIED: Windows refuses a read-only volume so
     ErrnoRow{EISDIR, 5},        // ERROR_ACCESS_DENIED: what CreateFile gives for a directory
     ErrnoRow{EBADF, 6},         // ERROR_INVALID_HANDLE
+    ErrnoRow{ENXIO, 5},         // ERROR_ACCESS_DENIED: a socket, or a device without its driver
     ErrnoRow{ENOMEM, 8},        // ERROR_NOT_ENOUGH_MEMORY
     ErrnoRow{EXDEV, 17},        // ERROR_NOT_SAME_DEVICE
     ErrnoRow{ETXTBSY, 32},      // ERROR_SHARING_VIOLATION: a running program's file
@@ -55,6 +56,13 @@ constexpr std::array kErrnoToWindows{
     ErrnoRow{EIO, 1117},        // ERROR_IO_DEVICE
     ErrnoRow{ETIMEDOUT, 1460},  // ERROR_TIMEOUT
 };
+
+// What an open that reaches anything but a regular file gives: a FIFO, a character or block
+// device, a socket. It is the code a folder named like the data file gets (EISDIR above, and
+// CreateFile's own answer on Windows), so every data file that is not a file of records is
+// refused alike and with a text of the code table; the Windows backend gives it for every
+// handle that is not a disk file.
+constexpr IOCode kNotARegularFile = 5;
 
 // Windows reserves bit 29 of an error number for application-defined codes, so an errno
 // without a row keeps its own value there and never collides with a real Windows number.
@@ -96,6 +104,7 @@ PosixCalls RealPosixCalls() {
       .write = ::write,
       .lseek = ::lseek,
       .fstat = ::fstat,
+      .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .close = ::close,
   };
 }
@@ -103,14 +112,35 @@ PosixCalls RealPosixCalls() {
 // ---- 3. The operations ----------------------------------------------------------------------
 
 IOCode PosixFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
-  int flags = O_RDWR | O_CLOEXEC;
+  // O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO
+  // without a writer, a line that waits for its carrier); it is cleared again below for the
+  // regular file that is the only thing kept.
+  int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
   if (disposition == Disposition::CreateAlways)
     flags |= O_CREAT | O_TRUNC;
   // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
   const int fd = RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
   if (fd == -1)
     return LastError();
+  if (const IOCode code = RequireRegularFile(fd); code != 0) {
+    static_cast<void>(calls_.close(fd));  // nothing was read or written through it
+    return code;
+  }
   file = fd;
+  return 0;
+}
+
+// A FIFO would block the first read past the records for good, a device such as /dev/zero
+// would read as endless records or none, so only a regular file is kept.
+IOCode PosixFileServices::RequireRegularFile(int fd) {
+  struct stat status {};
+  if (RetryOnInterrupt([&] { return calls_.fstat(fd, &status); }) == -1)
+    return LastError();
+  if (!S_ISREG(status.st_mode))
+    return kNotARegularFile;
+  // Every other status flag was left clear by the open, so 0 clears O_NONBLOCK alone.
+  if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, 0); }) == -1)
+    return LastError();
   return 0;
 }
 

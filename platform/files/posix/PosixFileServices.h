@@ -18,6 +18,7 @@ struct PosixCalls {
   ssize_t (*write)(int fd, const void* buffer, size_t size);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fstat)(int fd, struct stat* status);
+  int (*fcntl)(int fd, int command, int argument);
   int (*close)(int fd);
 };
 
@@ -42,6 +43,8 @@ class PosixFileServices final : public FileServices {
   IOCode Close(FileHandle file) override;
 
  private:
+  IOCode RequireRegularFile(int fd);
+
   PosixCalls calls_;
 };
 

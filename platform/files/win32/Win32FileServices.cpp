@@ -6,6 +6,12 @@
 namespace tf::win32 {
 namespace {
 
+// What an open that reaches anything but a disk file gives (a pipe, a console, NUL, a serial
+// port): ERROR_ACCESS_DENIED, the number CreateFile itself reports for a folder, so every data
+// file that is not a file of records is refused alike, with a text of the code table, and with
+// the code the POSIX backend gives for a FIFO, a device or a socket.
+constexpr IOCode kNotADiskFile = ERROR_ACCESS_DENIED;
+
 HANDLE AsHandle(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
@@ -33,6 +39,7 @@ Win32Calls RealWin32Calls() {
       .writeFile = ::WriteFile,
       .setFilePointerEx = ::SetFilePointerEx,
       .getFileSizeEx = ::GetFileSizeEx,
+      .getFileType = ::GetFileType,
       .closeHandle = ::CloseHandle,
       .getLastError = ::GetLastError,
   };
@@ -50,8 +57,26 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHa
                          nullptr, DispositionFlag(disposition), FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE)
     return LastError();
+  if (const IOCode code = RequireDiskFile(opened); code != 0) {
+    static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
+    return code;
+  }
   file = AsFileHandle(opened);
   return 0;
+}
+
+// A pipe would block the first read past the records, a device would read as endless records
+// or none, so only a disk file is kept. GetFileType does not wait on the handle.
+IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
+  const DWORD type = calls_.getFileType(handle);
+  if (type == FILE_TYPE_DISK)
+    return 0;
+  if (type == FILE_TYPE_UNKNOWN) {
+    const IOCode code = LastError();
+    if (code != 0)  // the query itself failed
+      return code;
+  }
+  return kNotADiskFile;
 }
 
 IOCode Win32FileServices::Read(FileHandle file, void* buffer, std::uint32_t size,

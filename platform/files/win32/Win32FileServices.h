@@ -19,6 +19,7 @@ struct Win32Calls {
   decltype(&::WriteFile) writeFile;
   decltype(&::SetFilePointerEx) setFilePointerEx;
   decltype(&::GetFileSizeEx) getFileSizeEx;
+  decltype(&::GetFileType) getFileType;
   decltype(&::CloseHandle) closeHandle;
   // Read right after a call reports failure; a replaced call sets the number it wants seen.
   decltype(&::GetLastError) getLastError;
@@ -43,6 +44,7 @@ class Win32FileServices final : public FileServices {
 
  private:
   IOCode LastError() const;
+  IOCode RequireDiskFile(HANDLE handle) const;
 
   Win32Calls calls_;
 };

@@ -1,0 +1,119 @@
+// The window program at the edges of its data file, with the real POSIX file services: a
+// File.dat that is a FIFO or a link to a device is refused at the create, a write past the
+// file-size limit is shown as its I/O error instead of ending the program, and a click while
+// another run holds the data file's lock waits for that run to end.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "GuiTestMain.h"
+#include "ShownForm.h"
+#include "platform/qt/QtBackend.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+enum class Edge { Fifo, LinkToDevZero, FileSizeLimit };
+
+QString CountingLines(int count) {
+  QString text;
+  for (int i = 1; i <= count; ++i) {
+    text += QString::number(i) + QLatin1Char('\n');
+  }
+  return text;
+}
+
+// Lowers the soft file-size limit of the whole test process for one click, and puts it back.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ok_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  rlimit saved_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+class DataFileEdgesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(tf::test::ShowFreshForm(folder_, form_));
+    shown_.clear();
+    tf::ErrorBox::SetObserver([this](QMessageBox& box) {
+      shown_.append(box.text());
+      box.accept();
+    });
+  }
+  void cleanup() {
+    tf::ErrorBox::SetObserver(nullptr);
+    form_.reset();
+    QFile::remove(QStringLiteral("File.dat"));
+  }
+
+  void clickShowsTheErrorAndTheProgramGoesOn_data() {
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("File.dat a FIFO") << static_cast<int>(Edge::Fifo) << "File access denied.";
+    QTest::newRow("File.dat a link to /dev/zero")
+        << static_cast<int>(Edge::LinkToDevZero) << "File access denied.";
+    // 1024 records fit under the limit; the 1025th write fails with EFBIG, and SIGXFSZ, left at
+    // its default, would have ended the program without a word.
+    QTest::newRow("file-size limit") << static_cast<int>(Edge::FileSizeLimit) << "I/O error 223.";
+  }
+  void clickShowsTheErrorAndTheProgramGoesOn() {
+    QFETCH(int, edge);
+    QFETCH(QString, shownText);
+    tf::test::EditIn(*form_, "Memo1").setPlainText(CountingLines(1500));
+    std::unique_ptr<FileSizeLimit> limit;
+    switch (static_cast<Edge>(edge)) {
+      case Edge::Fifo:
+        QCOMPARE(::mkfifo("File.dat", 0666), 0);
+        break;
+      case Edge::LinkToDevZero:
+        QCOMPARE(::symlink("/dev/zero", "File.dat"), 0);
+        break;
+      case Edge::FileSizeLimit:
+        limit = std::make_unique<FileSizeLimit>(4096);
+        QVERIFY(limit->Ok());
+        break;
+    }
+    QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
+    limit.reset();
+    QCOMPARE(shown_, QStringList{shownText});
+    QVERIFY(tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty());
+
+    // Once File.dat is an ordinary file again the next click works.
+    QFile::remove(QStringLiteral("File.dat"));
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+  }
+
+ private:
+  QTemporaryDir folder_;
+  std::unique_ptr<TForm1> form_;
+  QStringList shown_;
+};
+
+TF_GUI_TEST_MAIN(DataFileEdgesTest)
+#include "DataFileEdgesTest.moc"
