@@ -1,5 +1,7 @@
 // Reading the input lines from a file descriptor in large chunks. This is the input text, not
-// the data file: the data file's one-call-per-record rule does not apply here.
+// the data file: the data file's one-call-per-record rule does not apply here. Every input is
+// read as a file, twice: a regular file in place, anything else (a pipe, a terminal, a device)
+// from a copy spooled once to an unlinked temporary file, so memory stays flat for any input.
 #include "cli/InputText.h"
 
 #include <fcntl.h>
@@ -7,11 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #ifdef _WIN32
-#include <io.h>  // _setmode
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>  // _setmode, _open
+#include <windows.h>
 #endif
 
 namespace tf::cli {
@@ -29,11 +38,15 @@ class Descriptor {
   explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~Descriptor() {
     if (owned_)
-      ::close(fd_);  // read-only: closing cannot lose data
+      ::close(fd_);  // read-only, or a spool nobody reads again: closing cannot lose data
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
+  int Release() {
+    owned_ = false;
+    return fd_;
+  }
 
  private:
   int fd_;
@@ -55,10 +68,26 @@ std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string&
   }
 }
 
+// What the lines of one pass were, so the second pass can tell that the text changed.
+class LinesDigest {
+ public:
+  void Add(std::string_view line) {
+    value_ = (value_ ^ std::hash<std::string_view>{}(line)) * 0x100000001b3U;
+    ++lines_;
+  }
+  bool operator==(const LinesDigest&) const = default;
+
+ private:
+  std::uint64_t value_ = 0xcbf29ce484222325U;
+  std::int64_t lines_ = 0;
+};
+
 // Counts in a first pass, then goes back to where the text started and hands out the lines in
-// order in a second pass, holding at most one chunk and one line. Only for regular files, which
-// can be read twice. The text starts at the offset the descriptor has when it is handed over:
-// a standard input that the caller has partly read already is taken from there, in both passes.
+// order in a second pass, holding at most one chunk and one line. Only for files that can be
+// read twice. The text starts at the offset the descriptor has when it is handed over: a
+// standard input that the caller has partly read already is taken from there, in both passes.
+// The second pass must find the lines of the first, or the input changed in between (another
+// program wrote or cut it) and the run stops, before its last line is used.
 class FileInputLines final : public InputLines {
  public:
   FileInputLines(std::string name, int fd, bool owned)
@@ -68,34 +97,57 @@ class FileInputLines final : public InputLines {
   }
 
   std::int64_t Count() override {
-    std::int64_t count = 0;
     LineSplitter splitter;
+    const auto add = [&](std::string_view line) {
+      counted_.Add(line);
+      ++count_;
+    };
     for (;;) {
       const std::string_view chunk = ReadChunk(file_.Get(), buffer_, name_);
       if (chunk.empty())
         break;
-      splitter.Feed(chunk, [&](std::string_view) { ++count; });
+      splitter.Feed(chunk, add);
     }
-    splitter.Finish([&](std::string_view) { ++count; });
+    splitter.Finish(add);
     if (::lseek(file_.Get(), start_, SEEK_SET) == -1) {
       throw InputError("cannot read " + name_ + " again: " + SystemReason(errno));
     }
-    return count;
+    return count_;
   }
 
   std::string_view Line(std::int64_t index) override {
     while (nextIndex_ <= index) {
-      if (!ReadNextLine())
-        return {};  // the file shrank since it was counted
+      if (!ReadNextLine([&](std::string_view line) { current_.assign(line); }))
+        Changed();  // fewer lines than counted
+      fetched_.Add(current_);
+      ++nextIndex_;
     }
+    if (nextIndex_ == count_)
+      CheckNothingChanged();
     return current_;
   }
 
  private:
-  bool ReadNextLine() {
+  // Reads on to the end after the last counted line: nothing more may come, and every line
+  // must have been the one counted.
+  void CheckNothingChanged() {
+    const std::string last = current_;
+    while (ReadNextLine([&](std::string_view line) { fetched_.Add(line); })) {
+    }
+    if (!(fetched_ == counted_))
+      Changed();
+    current_ = last;
+  }
+
+  [[noreturn]] void Changed() const {
+    throw InputError(name_ + " changed while it was being read");
+  }
+
+  // Takes the next line into `take`; false at the end of the text.
+  bool ReadNextLine(const std::function<void(std::string_view)>& take) {
     bool got = false;
-    auto take = [&](std::string_view line) {
-      current_.assign(line);
+    const auto taken = [&](std::string_view line) {
+      take(line);
       got = true;
     };
     while (!got) {
@@ -105,18 +157,16 @@ class FileInputLines final : public InputLines {
         pending_ = ReadChunk(file_.Get(), buffer_, name_);
         if (pending_.empty()) {
           ended_ = true;
-          splitter_.Finish(take);
+          splitter_.Finish(taken);
           break;
         }
       }
       // Feed up to and including the next LF, so at most one line completes per step.
       const std::size_t lf = pending_.find('\n');
       const std::size_t size = lf == std::string_view::npos ? pending_.size() : lf + 1;
-      splitter_.Feed(pending_.substr(0, size), take);
+      splitter_.Feed(pending_.substr(0, size), taken);
       pending_.remove_prefix(size);
     }
-    if (got)
-      ++nextIndex_;
     return got;
   }
 
@@ -127,57 +177,96 @@ class FileInputLines final : public InputLines {
   std::string_view pending_;
   LineSplitter splitter_;
   std::string current_;
+  LinesDigest counted_;
+  LinesDigest fetched_;
+  std::int64_t count_ = 0;
   std::int64_t nextIndex_ = 0;
   bool ended_ = false;
-};
-
-// Standard input, held whole since it cannot be read twice.
-class HeldInputLines final : public InputLines {
- public:
-  HeldInputLines(const std::string& name, int fd) {
-    std::vector<char> buffer(kChunkSize);
-    for (;;) {
-      const std::string_view chunk = ReadChunk(fd, buffer, name);
-      if (chunk.empty())
-        break;
-      text_.append(chunk);
-    }
-  }
-
-  std::int64_t Count() override {
-    std::int64_t count = 0;
-    LineSplitter splitter;
-    splitter.Feed(text_, [&](std::string_view) { ++count; });
-    splitter.Finish([&](std::string_view) { ++count; });
-    return count;
-  }
-
-  std::string_view Line(std::int64_t index) override {
-    while (nextIndex_ <= index) {
-      const std::string_view rest = std::string_view(text_).substr(offset_);
-      if (rest.empty())
-        return {};
-      const std::size_t lf = rest.find('\n');
-      current_ = rest.substr(0, lf);
-      offset_ += lf == std::string_view::npos ? rest.size() : lf + 1;
-      if (lf != std::string_view::npos && !current_.empty() && current_.back() == '\r') {
-        current_.remove_suffix(1);
-      }
-      ++nextIndex_;
-    }
-    return current_;
-  }
-
- private:
-  std::string text_;
-  std::size_t offset_ = 0;
-  std::string_view current_;
-  std::int64_t nextIndex_ = 0;
 };
 
 bool IsRegularFile(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& problem) {
+  while (!bytes.empty()) {
+#ifdef _WIN32
+    const int put = ::write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+#else
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+#endif
+    if (put == -1 && errno == EINTR)
+      continue;
+    if (put == -1)
+      throw InputError(problem + SystemReason(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+#ifdef _WIN32
+
+std::string TemporaryFolder() {
+  char folder[MAX_PATH + 1] = {};
+  const DWORD size = ::GetTempPathA(sizeof folder, folder);
+  return size == 0 || size > MAX_PATH ? std::string(".") : std::string(folder, size);
+}
+
+// A new file in `folder` that the system deletes when its last descriptor is closed.
+int OpenUnlinkedFile(const std::string& folder) {
+  char path[MAX_PATH] = {};
+  if (::GetTempFileNameA(folder.c_str(), "tfc", 0, path) == 0) {
+    errno = EACCES;
+    return -1;
+  }
+  const int fd = ::_open(path, _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_SHORT_LIVED);
+  if (fd == -1)
+    ::DeleteFileA(path);
+  return fd;
+}
+
+#else
+
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A file in `folder` without a name: it goes away with its last descriptor, however the run
+// ends. Where the file system cannot make one (no O_TMPFILE), a named one is unlinked at once.
+int OpenUnlinkedFile(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd != -1 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    return fd;
+  std::string path = folder + "/typed-files-cli-XXXXXX";
+  fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd != -1)
+    ::unlink(path.c_str());
+  return fd;
+}
+
+#endif
+
+// Copies a text that cannot be read twice into an unlinked temporary file, whole, and gives
+// back that file at its start. A failure names the input and says what went wrong where.
+int Spool(int fd, const std::string& name) {
+  const std::string folder = TemporaryFolder();
+  Descriptor spool(OpenUnlinkedFile(folder), true);
+  if (spool.Get() == -1) {
+    throw InputError("cannot make a temporary copy of " + name + " in '" + folder +
+                     "': " + SystemReason(errno));
+  }
+  const std::string problem = "cannot copy " + name + " into '" + folder + "': ";
+  std::vector<char> buffer(kChunkSize);
+  for (;;) {
+    const std::string_view chunk = ReadChunk(fd, buffer, name);
+    if (chunk.empty())
+      break;
+    WriteAll(spool.Get(), chunk, problem);
+  }
+  if (::lseek(spool.Get(), 0, SEEK_SET) == -1)
+    throw InputError(problem + SystemReason(errno));
+  return spool.Release();
 }
 
 }  // namespace
@@ -196,12 +285,12 @@ std::unique_ptr<InputLines> OpenInputLines(const std::string& path) {
   const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), kOpenFlags);
   if (fd == -1)
     throw InputError("cannot open " + name + ": " + SystemReason(errno));
-  // A regular file (also one redirected to standard input) is read twice; a pipe or terminal
-  // is read once and held.
+  // A regular file (also one redirected to standard input) is read twice where it is; anything
+  // else once, into the spool, which is then read twice.
   if (IsRegularFile(fd))
     return std::make_unique<FileInputLines>(name, fd, !standardInput);
-  Descriptor once(fd, !standardInput);
-  return std::make_unique<HeldInputLines>(name, fd);
+  const Descriptor once(fd, !standardInput);
+  return std::make_unique<FileInputLines>(name, Spool(fd, name), true);
 }
 
 }  // namespace tf::cli

@@ -1,7 +1,7 @@
 // Input lines of the command-line companion. A line ends at LF, and a CR right before the LF
-// is dropped; a last empty line is not a line, so empty input has none. A named file is read
-// twice (once to count, once to fetch in order) so its text is never held; standard input,
-// which cannot be read twice, is held as text.
+// is dropped; a last empty line is not a line, so empty input has none. The text is read twice
+// (once to count, once to fetch in order) so it is never held: a regular file where it is, any
+// other input from a copy in an unlinked temporary file.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@
 
 namespace tf::cli {
 
-// The input could not be opened or read; the message names the file and the system's reason.
+// The input could not be opened, read or copied, or it changed between its two reads; the
+// message names the input and says what happened.
 class InputError : public Exception {
  public:
   using Exception::Exception;

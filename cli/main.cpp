@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -181,7 +183,11 @@ int main(int argc, char** argv) {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {
     return Fail(error.Message());
-  } catch (const std::exception& error) {  // out of memory and the like
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::length_error&) {  // a line longer than a string can hold
+    return Fail("out of memory");
+  } catch (const std::exception& error) {
     return Fail(error.what());
   }
 }

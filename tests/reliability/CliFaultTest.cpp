@@ -93,6 +93,25 @@ const CliFaultRow kCliFaults[] = {
     {"DataFileIsALinkToDevZero",
      "ln -s /dev/zero File.dat; \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat", false,
      1, "typed-files-cli: File access denied.\n", "", std::nullopt},
+    // A pipe is copied once into an unlinked file of TMPDIR and read from there twice: nothing
+    // is left in the folder afterwards. Without room for the copy, or without the folder, the run
+    // ends before the data file is made, with the system's reason.
+    {"PipeReadThroughATemporaryCopy",
+     "mkdir spool; cat small.txt | TMPDIR=spool \"$CLI\" >out 2>err; echo $? >status; "
+     "ls -A spool >>err",
+     false, 0, "", "9\n6\n6\n1\n7\n", kSmallRecords},
+    {"NoRoomForTheTemporaryCopy",
+     "mkdir spool; cat big.txt | TMPDIR=spool prlimit --fsize=4096 \"$CLI\" >out 2>err; "
+     "echo $? >status; ls -A spool >>err; test ! -e File.dat || echo File.dat made >>err",
+     false, 1, "typed-files-cli: cannot copy standard input into 'spool': File too large.\n", "",
+     std::nullopt},
+    {"NoFolderForTheTemporaryCopy",
+     "cat small.txt | TMPDIR=missing \"$CLI\" >out 2>err; echo $? >status; "
+     "test ! -e File.dat || echo File.dat made >>err",
+     false, 1,
+     "typed-files-cli: cannot make a temporary copy of standard input in 'missing': No such file "
+     "or directory.\n",
+     "", std::nullopt},
     // Standard input already partly read by the caller is taken from where it stands, in both
     // of its passes: the line "100" before it is no line of this run.
     {"StandardInputPartlyRead",
@@ -161,6 +180,18 @@ class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterfa
 
 TEST_P(CliFault, EndsWithTheRightStatusAndMessage) {
   Check(GetParam());
+}
+
+// One line longer than the address space the run may have: one clear line, no type name.
+TEST_F(CliFault, OutOfMemoryIsSaidPlainly) {
+#ifdef TF_UNDER_SANITIZERS
+  GTEST_SKIP() << "the sanitizer runtime reserves far more address space than the limit, and "
+                  "ends the program itself on a failed allocation; the release build runs it";
+#endif
+  Check({"OutOfMemory",
+         "head -c 200000000 /dev/zero | tr '\\0' 7 | (ulimit -v 100000; \"$CLI\" >out 2>err; "
+         "echo $? >status)",
+         false, 1, "typed-files-cli: out of memory.\n", "", Bytes{}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName());
