@@ -89,10 +89,10 @@ const CliFaultRow kCliFaults[] = {
     // a FIFO (timeout turns a hang into status 124), a link to a device.
     {"DataFileIsAFifo",
      "mkfifo File.dat; timeout 20 \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat",
-     false, 1, "typed-files-cli: File access denied.\n", "", std::nullopt},
+     false, 1, "typed-files-cli: File.dat: File access denied.\n", "", std::nullopt},
     {"DataFileIsALinkToDevZero",
      "ln -s /dev/zero File.dat; \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat", false,
-     1, "typed-files-cli: File access denied.\n", "", std::nullopt},
+     1, "typed-files-cli: File.dat: File access denied.\n", "", std::nullopt},
     // A pipe is copied once into an unlinked file of TMPDIR and read from there twice: nothing
     // is left in the folder afterwards. Without room for the copy, or without the folder, the run
     // ends before the data file is made, with the system's reason.
@@ -122,15 +122,16 @@ const CliFaultRow kCliFaults[] = {
     // default, must not end the program first (status 153, no message).
     {"FileSizeLimitBetweenRecords",
      "prlimit --fsize=4096 \"$CLI\" big.txt >out 2>err; echo $? >status", false, 1,
-     "typed-files-cli: I/O error 223.\n", "", BigRecordsUpTo(4096)},
+     "typed-files-cli: File.dat: I/O error 223.\n", "", BigRecordsUpTo(4096)},
     // The limit cuts record 1025 after 2 bytes; the trace shows the short write as it was. It goes
     // through a pipe, which the limit does not cut.
     {"FileSizeLimitCutsARecordTraced",
      "{ prlimit --fsize=4098 \"$CLI\" --trace big.txt 2>&1 >out; echo $? >status; } | "
      "tail -n 3 >err",
      false, 1,
-     "write record 1024 = 1025: 2 of 4 bytes written\nclose\ntyped-files-cli: Disk full.\n", "",
-     BigRecordsUpTo(4098)},
+     "write record 1024 = 1025: 2 of 4 bytes written\ntyped-files-cli: File.dat: Disk full.\n"
+     "close\n",
+     "", BigRecordsUpTo(4098)},
 };
 
 class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterface<CliFaultRow> {
