@@ -51,7 +51,7 @@ TEST_P(Trace, ShowsWhatTheCallReallyDid) {
   WriteFileBytes(path, LittleEndianRecords({5}));
   std::FILE* log = std::tmpfile();
   ASSERT_NE(log, nullptr);
-  FaultInjectingFileServices faults(platform::SystemFileServices(), {row.fault});
+  FaultInjectingFileServices faults(SystemFileServices(), {row.fault});
   cli::TracingFileServices tracing(faults, log);
   {
     TRecordFile file(tracing);

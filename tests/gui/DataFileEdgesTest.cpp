@@ -13,9 +13,9 @@
 #include <QTest>
 #include <memory>
 
-#include "GuiTestMain.h"
-#include "ShownForm.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
+#include "tests/gui/ShownForm.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -195,7 +195,7 @@ TEST_P(DataFileNotARegularFile, IsRefusedAtTheCreate) {
   } else {
     fs::create_symlink(row.target, path);
   }
-  TRecordFile file(platform::SystemFileServices());
+  TRecordFile file(SystemFileServices());
   EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path.string()), Stopped(5, FileState::Closed));
   EXPECT_EQ(row.target == nullptr ? fs::is_fifo(path) : fs::is_symlink(path), true);
   fs::remove(path);

@@ -253,9 +253,9 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
                                  std::filesystem::path("/dev/null")}) {
     for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
       SCOPED_TRACE(path + (disposition == Disposition::CreateAlways ? " create" : " open"));
-      FileHandle file = platform::kNoFile;
+      FileHandle file = kNoFile;
       EXPECT_EQ(services_.Open(path.c_str(), disposition, file), 5);
-      EXPECT_EQ(file, platform::kNoFile);
+      EXPECT_EQ(file, kNoFile);
     }
   }
   EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
