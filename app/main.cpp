@@ -24,8 +24,9 @@ constexpr std::string_view kHelp =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 when the window is closed; 1 when no window can be opened (no display) or\n"
-    "this text cannot be written.\n";
+    "Exit status:\n"
+    "  0  the window was closed\n"
+    "  1  no window could be opened (no display), or this text could not be written\n";
 
 constexpr std::string_view kVersion = "typed-files " TF_VERSION "\n";
 
