@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window/Forms.h"
 
@@ -53,6 +54,9 @@ class TApplication {
   void HandleCurrentException() noexcept;
 
   std::unique_ptr<Impl> impl_;
+  std::string title_;
+  // Destroyed before impl_, the window system's application; the first one is the main window.
+  std::vector<std::unique_ptr<TForm>> forms_;
 };
 
 // The one application object while it exists, else nullptr.

@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/Exception.h"
 
 namespace tf {
+
+struct FormDescription;
+struct DensityScale;
 
 // A stored form description that cannot be read or does not match its form class: a defect of
 // the build, raised while the form is created.
@@ -68,6 +72,9 @@ class TForm : public TComponent {
   void Close();
   // The component of that name, or nullptr.
   TComponent* FindComponent(std::string_view name) const;
+  // The components in their stored order.
+  std::size_t ComponentCount() const noexcept { return components_.size(); }
+  TComponent& Components(std::size_t index) const { return *components_.at(index); }
   Impl& Native() const noexcept { return *impl_; }
 
  protected:
@@ -89,7 +96,14 @@ class TForm : public TComponent {
   }
 
  private:
+  void CreateComponents(const FormDescription& description, const DensityScale& density,
+                        const HandlerTable& handlers);
+  void ResolveBuddies(const FormDescription& description);
+  void ResolveTabOrder(const FormDescription& description);
+
   std::unique_ptr<Impl> impl_;
+  // Destroyed before impl_, whose window holds the controls behind them.
+  std::vector<std::unique_ptr<TComponent>> components_;
 };
 
 }  // namespace tf

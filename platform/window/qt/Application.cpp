@@ -1,5 +1,5 @@
 // Qt side of the application object: a QApplication whose every event delivery runs inside the
-// guard, the default title and icon, the forms it owns and the end when the main window closes.
+// guard, the default title, icon and desktop entry, the event loop and the error box.
 #include "platform/window/Application.h"
 
 #include <QApplication>
@@ -8,43 +8,19 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
-#include <cassert>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <utility>
 #include <vector>
 
+#include "platform/window/Backend.h"
 #include "platform/window/Rules.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {
 
-TApplication* Application = nullptr;
-
 namespace {
-
-// The outer guard: an error that escapes the handling of any event, outside the innermost
-// guards of the components, is shown and goes no further, so it never unwinds through Qt's
-// event loop.
-class GuardedApplication : public QApplication {
- public:
-  GuardedApplication(int& argc, char** argv, std::function<void()> handleCurrentException)
-      : QApplication(argc, argv), handleCurrentException_(std::move(handleCurrentException)) {}
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      handleCurrentException_();
-      return false;
-    }
-  }
-
- private:
-  std::function<void()> handleCurrentException_;
-};
 
 // Runs before QApplication exists, since Qt reads these settings when it starts.
 void PrepareQt() {
@@ -119,31 +95,31 @@ void SubstituteDesignFont() {
 
 }  // namespace
 
-class TApplication::Impl {
- public:
-  Impl(int& argc, char** argv, TApplication& owner)
-      : qt(argc, argv, [&owner] { owner.HandleCurrentException(); }) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv,
+                                       std::function<void()> handleCurrentException)
+    : QApplication(argc, argv), handleCurrentException_(std::move(handleCurrentException)) {}
 
-  GuardedApplication qt;
-  std::string title;
-  // Destroyed before `qt`; the first one is the main window.
-  std::vector<std::unique_ptr<TForm>> forms;
-};
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    handleCurrentException_();
+    return false;
+  }
+}
 
-TApplication::TApplication(int& argc, char** argv) {
-  assert(Application == nullptr && "one application object per process");
+TApplication::Impl::Impl(int& argc, char** argv, TApplication& owner) {
   // A write past the file-size limit would otherwise kill the program with its window; ignored,
   // the write fails (EFBIG, or fewer bytes), and the run shows that as its I/O error.
   std::signal(SIGXFSZ, SIG_IGN);
   PrepareQt();
   {
     const StartupMessages heldWhileQtStarts;
-    impl_ = std::make_unique<Impl>(argc, argv, *this);
+    qt_ = std::make_unique<GuardedApplication>(argc, argv,
+                                               [&owner] { owner.HandleCurrentException(); });
   }
-  Application = this;
   SubstituteDesignFont();
   QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
-  impl_->title = TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
   if (QFile::exists(QStringLiteral(":/MAINICON"))) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
   }
@@ -153,56 +129,28 @@ TApplication::TApplication(int& argc, char** argv) {
   }
 }
 
-TApplication::~TApplication() {
-  impl_->forms.clear();
-  Application = nullptr;
+std::string TApplication::Impl::ProgramTitle() const {
+  return TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
 }
 
-void TApplication::Initialize() {
-  if (OnInitialize) {
-    OnInitialize();
-  }
+void TApplication::Impl::Run(TForm& main) {
+  // Linux has no start-up show request, so the main window opens in its designed state.
+  main.Show();
+  QApplication::exec();
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form) {
-  if (impl_->forms.empty()) {
-    form->Native().window.onClosed = [this] { Terminate(); };
-  }
-  impl_->forms.push_back(std::move(form));
-}
-
-void TApplication::Run() {
-  if (TForm* main = MainForm()) {
-    // Linux has no start-up show request, so the main window opens in its designed state.
-    main->Show();
-    QApplication::exec();
-  }
-}
-
-void TApplication::Terminate() {
+void TApplication::Impl::Terminate() {
   QCoreApplication::quit();
 }
 
-const std::string& TApplication::Title() const noexcept {
-  return impl_->title;
-}
-
-TForm* TApplication::MainForm() const noexcept {
-  return impl_->forms.empty() ? nullptr : impl_->forms.front().get();
-}
-
-void TApplication::HandleCurrentException() noexcept {
-  const std::string message = CurrentExceptionMessage();
-  // No press or drag stays in progress behind the box.
+void TApplication::Impl::CancelPointerCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) {
     grabber->releaseMouse();
   }
-  ShowException(message);
 }
 
-void TApplication::ShowException(std::string_view message) {
-  ErrorBox::Show(QString::fromStdString(impl_->title),
-                 QString::fromStdString(WithFinalPeriod(message)));
+void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::string& text) {
+  ErrorBox::Show(QString::fromStdString(caption), QString::fromStdString(text));
 }
 
 }  // namespace tf

@@ -86,7 +86,7 @@ class OneRowTest {
 
 }  // namespace
 
-TMemoLines::Impl::Impl(QPlainTextEdit& edit) : edit_(edit) {
+TMemoLines::Impl::Impl(TControl::Impl& box) : edit_(static_cast<QPlainTextEdit&>(box.Widget())) {
   contentsChanged_ = QObject::connect(edit_.document(), &QTextDocument::contentsChange,
                                       [this](int, int, int) { rowsValid_ = false; });
 }

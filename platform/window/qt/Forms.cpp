@@ -1,7 +1,6 @@
-// Qt side of the form: reads its stored form description (the Designer-format file compiled into
-// the program as the resource ":/forms/<name>.ui") at run time, creates the widgets it describes
-// with their components, binds events to handlers by name, applies the density rule and fits
-// the window.
+// Qt side of the form: the stored description from the resource ":/forms/<name>.ui", the widgets
+// it describes made under the form's client at the density's scale, and the window fitted to
+// its designed outer size.
 #include "platform/window/Forms.h"
 
 #include <QCloseEvent>
@@ -16,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/window/Application.h"
+#include "platform/window/Backend.h"
 #include "platform/window/FormDescription.h"
 #include "platform/window/Rules.h"
 #include "platform/window/StdCtrls.h"
@@ -26,32 +25,19 @@ namespace tf {
 
 namespace {
 
-// The description compiled into the program as the Qt resource ":/forms/<name>.ui".
-FormDescription LoadDescription(std::string_view name) {
-  const QString path =
-      QStringLiteral(":/forms/%1.ui")
-          .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  QFile file(path);
-  if (!file.open(QFile::ReadOnly)) {
-    throw EFormError("The form description " + path.toStdString() + " is missing");
-  }
-  const QByteArray xml = file.readAll();
-  return ParseFormDescription(
-      std::string_view(xml.constData(), static_cast<std::size_t>(xml.size())));
-}
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Only the parts the description gives, so the rest is inherited from the parent as usual.
-QFont FontOf(const FontDescription& description) {
+// Only the parts the description gives, so the rest is inherited from the parent as usual; the
+// size in pixels, `pixels` when the description gives one (0: none).
+QFont FontOf(const FontDescription& description, int pixels) {
   QFont font;
   if (!description.family.empty()) {
     font.setFamily(FromUtf8(description.family));
   }
-  if (description.points > 0) {
-    font.setPointSize(description.points);
+  if (description.points > 0 && pixels > 0) {
+    font.setPixelSize(pixels);
   }
   if (description.bold) {
     font.setBold(*description.bold);
@@ -130,6 +116,15 @@ QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& clien
     box->setTabChangesFocus(*description.tabChangesFocus);
   }
   box->setReadOnly(description.readOnly);
+  if (description.readOnly) {
+    // Like any read-only text box: a caret, and selection and copying by keyboard and mouse.
+    box->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  }
+  // The selection is hidden while the box does not have the focus.
+  QPalette palette = box->palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Base));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Text));
+  box->setPalette(palette);
   return box;
 }
 
@@ -137,71 +132,6 @@ FormButton* MakeButton(const ComponentDescription& description, QWidget& client)
   auto* button = new FormButton(&client);
   button->setText(FromUtf8(description.text));
   return button;
-}
-
-// Creates the component's widget as a child of `client` with its stored settings, and the
-// component around it.
-std::unique_ptr<TComponent> MakeComponent(const ComponentDescription& description,
-                                          QWidget& client) {
-  QWidget* widget = nullptr;
-  std::unique_ptr<TComponent> component;
-  if (description.kind == kLabelKind) {
-    widget = MakeLabel(description, client);
-    component =
-        std::make_unique<TLabel>(description.name, std::make_unique<TControl::Impl>(*widget));
-  } else if (description.kind == kMemoKind) {
-    widget = MakeMemo(description, client);
-    component =
-        std::make_unique<TMemo>(description.name, std::make_unique<TControl::Impl>(*widget));
-  } else if (description.kind == kButtonKind) {
-    widget = MakeButton(description, client);
-    component =
-        std::make_unique<TButton>(description.name, std::make_unique<TControl::Impl>(*widget));
-  } else {
-    throw EFormError("The component " + description.name +
-                     " is of a kind the window layer does not have: " + description.kind);
-  }
-  widget->setObjectName(FromUtf8(description.name));
-  const Geometry& at = description.geometry;
-  widget->setGeometry(at.left, at.top, at.width, at.height);
-  if (description.font) {
-    widget->setFont(FontOf(*description.font));
-  }
-  if (description.focusPolicy) {
-    widget->setFocusPolicy(QtPolicy(*description.focusPolicy));
-  }
-  return component;
-}
-
-// .ui files hold font sizes in points; the window layer works in pixels at the design density
-// (8 pt is 11 px), so the stored sizes are turned into pixels before any scaling.
-void FontSizesToDesignPixels(QWidget& client) {
-  auto toPixels = [](QWidget& widget) {
-    QFont font = widget.font();
-    if (font.pointSize() > 0) {
-      font.setPixelSize(DesignPixelsFromPoints(font.pointSize()));
-      widget.setFont(font);
-    }
-  };
-  toPixels(client);
-  for (QWidget* child : client.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->testAttribute(Qt::WA_SetFont)) {
-      toPixels(*child);
-    }
-  }
-}
-
-void BindEvents(TComponent& component, const std::string& onClick,
-                const TForm::HandlerTable& handlers) {
-  auto* button = dynamic_cast<TButton*>(&component);
-  if (button == nullptr || onClick.empty()) {
-    return;
-  }
-  const auto handler = handlers.find(onClick);
-  if (handler == handlers.end()) {
-    throw EFormError("The form has no handler " + onClick + " for " + component.Name());
-  }
-  button->OnClick = handler->second;
 }
 
 // Labels size themselves to their text, so no caption is ever clipped.
@@ -232,44 +162,23 @@ void FocusFirstInTabOrder(QWidget& client) {
   }
 }
 
-std::optional<int> g_pixelsPerInchForTesting;
-
 }  // namespace
 
-int ScreenPixelsPerInch() {
-  if (g_pixelsPerInchForTesting) {
-    return *g_pixelsPerInchForTesting;
+// The description compiled into the program as the Qt resource ":/forms/<name>.ui".
+std::string StoredFormDescription(std::string_view name) {
+  const QString path =
+      QStringLiteral(":/forms/%1.ui")
+          .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  QFile file(path);
+  if (!file.open(QFile::ReadOnly)) {
+    throw EFormError("The form description " + path.toStdString() + " is missing");
   }
+  return file.readAll().toStdString();
+}
+
+int SystemPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : kDesignPixelsPerInch;
-}
-
-void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch) {
-  g_pixelsPerInchForTesting = pixelsPerInch;
-}
-
-void ScaleForDensity(QWidget& client, int pixelsPerInch) {
-  if (pixelsPerInch == kDesignPixelsPerInch) {
-    return;
-  }
-  QFont windowFont = client.font();
-  windowFont.setPixelSize(
-      ScaleRounded(windowFont.pixelSize(), pixelsPerInch, kDesignPixelsPerInch));
-  client.setFont(windowFont);
-  const int textHeight = QFontMetrics(windowFont).height();
-  if (textHeight == kDesignTextHeight) {
-    return;
-  }
-  auto scale = [&](int value) { return ScaleRounded(value, textHeight, kDesignTextHeight); };
-  for (QWidget* child : client.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    const QRect at = child->geometry();
-    child->setGeometry(scale(at.x()), scale(at.y()), scale(at.width()), scale(at.height()));
-    if (child->testAttribute(Qt::WA_SetFont)) {
-      QFont font = child->font();
-      font.setPixelSize(scale(font.pixelSize()));
-      child->setFont(font);
-    }
-  }
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 0;
 }
 
 FormWindow::FormWindow() {
@@ -316,58 +225,82 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-// By value as the shared window-layer header declares it; built once per form.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
-    : TComponent(std::string(descriptionName)), impl_(std::make_unique<Impl>()) {
-  const FormDescription description = LoadDescription(descriptionName);
-  const Geometry& outer = description.outer;
-  SetName(description.name);
-  impl_->window.setObjectName(FromUtf8(description.name));
-  impl_->window.setWindowTitle(FromUtf8(description.caption));
+TForm::Impl::Impl() {
+  window.onClosed = [this] {
+    if (onClosed) {
+      onClosed();
+    }
+  };
+}
 
-  auto client = std::make_unique<QWidget>();
+int TForm::Impl::TextHeightAt(const FontDescription& font, int pixels) const {
+  QFont measured = FontOf(font, 0);
+  measured.setPixelSize(pixels);
+  return QFontMetrics(measured).height();
+}
+
+void TForm::Impl::MakeWindow(TForm& /*form*/, const FormDescription& description,
+                               const DensityScale& density) {
+  window.setObjectName(FromUtf8(description.name));
+  window.setWindowTitle(FromUtf8(description.caption));
+  unplacedClient_ = std::make_unique<QWidget>();
+  client = unplacedClient_.get();
   client->setObjectName(FromUtf8(description.name + "Client"));
-  client->resize(outer.width, outer.height);
+  client->resize(description.outer.width, description.outer.height);
   if (description.font) {
-    client->setFont(FontOf(*description.font));
+    client->setFont(FontOf(*description.font, density.fontPixels));
   }
-  for (const ComponentDescription& component : description.components) {
-    impl_->components.push_back(MakeComponent(component, *client));
-    BindEvents(*impl_->components.back(), component.onClick, handlers);
-  }
-  // The parser has checked that buddies and tab stops name components; the components are in
-  // the description's order.
-  for (std::size_t i = 0; i < description.components.size(); ++i) {
-    if (const std::string& buddy = description.components[i].buddy; !buddy.empty()) {
-      auto& label =
-          static_cast<QLabel&>(static_cast<TControl&>(*impl_->components[i]).Native().Widget());
-      label.setBuddy(&static_cast<TControl*>(FindComponent(buddy))->Native().Widget());
-    }
-  }
-  QWidget* previous = nullptr;
-  for (const std::string& name : description.tabOrder) {
-    QWidget* widget = &static_cast<TControl*>(FindComponent(name))->Native().Widget();
-    if (previous != nullptr) {
-      QWidget::setTabOrder(previous, widget);
-    }
-    previous = widget;
-  }
+}
 
-  FontSizesToDesignPixels(*client);
-  ScaleForDensity(*client, ScreenPixelsPerInch());
+// The component's widget as a child of the client, with its stored settings at the density's
+// scale.
+std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescription& component,
+                                                           const DensityScale& density) {
+  QWidget* widget = nullptr;
+  if (component.kind == kLabelKind) {
+    widget = MakeLabel(component, *client);
+  } else if (component.kind == kMemoKind) {
+    widget = MakeMemo(component, *client);
+  } else if (component.kind == kButtonKind) {
+    widget = MakeButton(component, *client);
+  } else {
+    throw EFormError("The component " + component.name +
+                     " is of a kind the window layer does not have: " + component.kind);
+  }
+  widget->setObjectName(FromUtf8(component.name));
+  const Geometry& at = component.geometry;
+  widget->setGeometry(density.Scaled(at.left), density.Scaled(at.top), density.Scaled(at.width),
+                      density.Scaled(at.height));
+  if (component.font) {
+    widget->setFont(
+        FontOf(*component.font, density.Scaled(DesignPixelsFromPoints(component.font->points))));
+  }
+  if (component.focusPolicy) {
+    widget->setFocusPolicy(QtPolicy(*component.focusPolicy));
+  }
+  return std::make_unique<TControl::Impl>(*widget);
+}
+
+void TForm::Impl::SetBuddy(TControl& label, TControl& buddy) {
+  static_cast<QLabel&>(label.Native().Widget()).setBuddy(&buddy.Native().Widget());
+}
+
+void TForm::Impl::SetTabOrder(const std::vector<TControl*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget::setTabOrder(&order[i - 1]->Native().Widget(), &order[i]->Native().Widget());
+  }
+}
+
+void TForm::Impl::Finish(const FormDescription& description) {
   SizeLabelsToText(*client);
   client->setMinimumSize(ExtentOfComponents(*client));
   client->setAutoFillBackground(true);
   client->setBackgroundRole(QPalette::Window);
-
   FocusFirstInTabOrder(*client);
-  impl_->client = client.get();
-  impl_->window.setWidget(client.release());
-  impl_->window.SetDesignedOuterGeometry(QRect(outer.left, outer.top, outer.width, outer.height));
+  window.setWidget(unplacedClient_.release());
+  const Geometry& outer = description.outer;
+  window.SetDesignedOuterGeometry(QRect(outer.left, outer.top, outer.width, outer.height));
 }
-
-TForm::~TForm() = default;
 
 std::string TForm::Caption() const {
   return impl_->window.windowTitle().toStdString();
@@ -377,12 +310,6 @@ void TForm::Show() {
 }
 void TForm::Close() {
   impl_->window.close();
-}
-
-TComponent* TForm::FindComponent(std::string_view name) const {
-  const auto found = std::find_if(impl_->components.begin(), impl_->components.end(),
-                                  [&](const auto& component) { return component->Name() == name; });
-  return found != impl_->components.end() ? found->get() : nullptr;
 }
 
 }  // namespace tf

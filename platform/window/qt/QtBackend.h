@@ -1,8 +1,9 @@
 // The Qt backend's side of the window layer: what stands behind the Impl classes of
-// window/*.h, the push button with the layer's keyboard rules, and the seams tests use
-// (the error box observer, the screen density). Only platform/window/qt and the window tests include it.
+// platform/window/*.h, the push button with the layer's keyboard rules, and the seam tests
+// answer the error box through. Only the window layer and the Qt window tests include it.
 #pragma once
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window/Application.h"
+#include "platform/window/Density.h"
+#include "platform/window/FormDescription.h"
 #include "platform/window/Forms.h"
 #include "platform/window/StdCtrls.h"
 
@@ -25,6 +29,8 @@ class TControl::Impl {
  public:
   explicit Impl(QWidget& widget) : widget_(&widget) {}
   QWidget& Widget() const { return *widget_; }
+  // Runs the button's Click for every click of its widget, inside the guard.
+  void DeliverClicksTo(TButton& button);
 
  private:
   QPointer<QWidget> widget_;
@@ -32,7 +38,7 @@ class TControl::Impl {
 
 class TMemoLines::Impl {
  public:
-  explicit Impl(QPlainTextEdit& edit);
+  explicit Impl(TControl::Impl& box);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -89,12 +95,50 @@ class FormWindow : public QScrollArea {
   std::optional<QMargins> fittedMargins_;
 };
 
+// The steps of a form's construction that make widgets; TForm runs them in this order.
 class TForm::Impl {
  public:
+  Impl();
+  int TextHeightAt(const FontDescription& font, int pixels) const;
+  void MakeWindow(TForm& form, const FormDescription& description, const DensityScale& density);
+  std::unique_ptr<TControl::Impl> CreateControl(const ComponentDescription& component,
+                                                const DensityScale& density);
+  void SetBuddy(TControl& label, TControl& buddy);
+  void SetTabOrder(const std::vector<TControl*>& order);
+  void Finish(const FormDescription& description);
+
   FormWindow window;
   QWidget* client = nullptr;
-  // In creation order; destroyed before `window` deletes the widgets behind them.
-  std::vector<std::unique_ptr<TComponent>> components;
+  std::function<void()> onClosed;
+
+ private:
+  // The client until Finish hands it to the window.
+  std::unique_ptr<QWidget> unplacedClient_;
+};
+
+// An application whose every event delivery runs inside the guard: an error that escapes the
+// handling of any event, outside the innermost guards of the components, is shown and goes no
+// further, so it never unwinds through Qt's event loop.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv, std::function<void()> handleCurrentException);
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  std::function<void()> handleCurrentException_;
+};
+
+class TApplication::Impl {
+ public:
+  Impl(int& argc, char** argv, TApplication& owner);
+  std::string ProgramTitle() const;
+  void Run(TForm& main);
+  void Terminate();
+  void CancelPointerCapture();
+  void ShowErrorBox(const std::string& caption, const std::string& text);
+
+ private:
+  std::unique_ptr<GuardedApplication> qt_;
 };
 
 // A push button that is drawn and acts as the default button only while it has the focus:
@@ -119,16 +163,5 @@ class ErrorBox {
   using Observer = std::function<void(QMessageBox& box)>;
   static void SetObserver(Observer observer);
 };
-
-// The screen density the next form is created for, in pixels per inch. Qt's own high-density
-// scaling is switched off by TApplication, so the screen reports its real density here and no
-// size is scaled twice; tests set the density instead of needing such a screen.
-int ScreenPixelsPerInch();
-void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch);
-
-// The density rule on a loaded form client: at another density than 96 the window font follows
-// the density, and when its text height is then not 13 pixels every component's geometry and
-// explicit font follow the text height.
-void ScaleForDensity(QWidget& client, int pixelsPerInch);
 
 }  // namespace tf

@@ -1,20 +1,18 @@
 // Win32 side of the application object: the hidden top-level window whose text is the title,
-// the icon "MAINICON", the forms it owns, the event loop with its guard, the failure display
-// (the system message box, owned by the hidden window) and the end when the main form closes.
+// the icon "MAINICON", the start-up show request, the event loop with the dialog keys inside the
+// guard, and the failure display (the system message box, owned by the hidden window).
 #include "platform/window/Application.h"
 
-#include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "platform/window/Backend.h"
 #include "platform/window/Rules.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 
 namespace tf {
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -55,22 +53,11 @@ BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
 
 }  // namespace
 
-class TApplication::Impl {
- public:
-  HWND window = nullptr;
-  std::string title;
-  // The first one is the main window.
-  std::vector<std::unique_ptr<TForm>> forms;
-  bool terminated = false;
-};
-
 HWND ApplicationWindow() {
   return g_applicationWindow;
 }
 
-TApplication::TApplication(int& /*argc*/, char** /*argv*/) : impl_(std::make_unique<Impl>()) {
-  assert(Application == nullptr && "one application object per process");
-  Application = this;
+TApplication::Impl::Impl(int& /*argc*/, char** /*argv*/, TApplication& /*owner*/) {
   const HINSTANCE program = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -80,32 +67,20 @@ TApplication::TApplication(int& /*argc*/, char** /*argv*/) : impl_(std::make_uni
   windowClass.lpszClassName = kApplicationClass;
   ::RegisterClassExW(&windowClass);  // fails harmlessly when a former application registered it
 
-  impl_->title = TitleFromProgramPath(ProgramPath(), '\\');
-  // Never shown: it owns the failure display and carries the title.
-  impl_->window =
-      ::CreateWindowExW(0, kApplicationClass, win32::WideFromUtf8(impl_->title).c_str(),
-                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                        0, 0, nullptr, nullptr, program, nullptr);
-  g_applicationWindow = impl_->window;
+  window_ = ::CreateWindowExW(0, kApplicationClass, win32::WideFromUtf8(ProgramTitle()).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              0, 0, 0, 0, nullptr, nullptr, program, nullptr);
+  g_applicationWindow = window_;
 }
 
-TApplication::~TApplication() {
-  impl_->forms.clear();
-  if (impl_->window != nullptr)
-    ::DestroyWindow(impl_->window);
+TApplication::Impl::~Impl() {
+  if (window_ != nullptr)
+    ::DestroyWindow(window_);
   g_applicationWindow = nullptr;
-  Application = nullptr;
 }
 
-void TApplication::Initialize() {
-  if (OnInitialize)
-    OnInitialize();
-}
-
-void TApplication::AddForm(std::unique_ptr<TForm> form) {
-  if (impl_->forms.empty())
-    form->Native().onClosed = [this] { Terminate(); };
-  impl_->forms.push_back(std::move(form));
+std::string TApplication::Impl::ProgramTitle() const {
+  return TitleFromProgramPath(ProgramPath(), '\\');
 }
 
 int StartupShowRequest() {
@@ -121,23 +96,20 @@ void SetStartupShowRequestForTesting(std::optional<int> showRequest) {
   g_showRequestForTesting = showRequest;
 }
 
-void TApplication::Run() {
-  TForm* main = MainForm();
-  if (main == nullptr)
-    return;
-  impl_->terminated = false;
+void TApplication::Impl::Run(TForm& main) {
+  terminated_ = false;
   // Maximized, or minimized without activation; any other request shows the designed state.
   const int request = StartupShowRequest();
   const int show =
       request == SW_SHOWMAXIMIZED || request == SW_SHOWMINNOACTIVE ? request : SW_SHOWNORMAL;
-  ::ShowWindow(main->Native().window, show);
-  ::UpdateWindow(main->Native().window);
-  while (!impl_->terminated) {
-    Guarded([this] {
+  ::ShowWindow(main.Native().window, show);
+  ::UpdateWindow(main.Native().window);
+  while (!terminated_) {
+    Application->Guarded([this] {
       MSG message;
       const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
       if (got == 0 || got == -1) {  // WM_QUIT, or no queue left to read
-        impl_->terminated = true;
+        terminated_ = true;
         return;
       }
       ProcessMessage(message);
@@ -145,36 +117,18 @@ void TApplication::Run() {
   }
 }
 
-void TApplication::Terminate() {
+void TApplication::Impl::Terminate() {
   ::PostQuitMessage(0);
 }
 
-const std::string& TApplication::Title() const noexcept {
-  return impl_->title;
-}
-
-TForm* TApplication::MainForm() const noexcept {
-  return impl_->forms.empty() ? nullptr : impl_->forms.front().get();
-}
-
-void TApplication::HandleCurrentException() noexcept {
-  const std::string message = CurrentExceptionMessage();
-  // No press or drag stays in progress behind the box.
+void TApplication::Impl::CancelPointerCapture() {
   if (HWND captured = ::GetCapture())
     ::SendMessageW(captured, WM_CANCELMODE, 0, 0);
-  try {
-    ShowException(message);
-  } catch (...) {
-    // Showing needs memory for the texts; without it, the failure cannot even be shown.
-    std::terminate();
-  }
 }
 
-void TApplication::ShowException(std::string_view message) {
-  const std::wstring text = win32::WideFromUtf8(WithFinalPeriod(message));
-  // The caption is read back from the hidden window, with room for 255 characters.
-  wchar_t caption[256] = {};
-  ::GetWindowTextW(impl_->window, caption, 256);
+void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::string& text) {
+  const std::wstring wideText = win32::WideFromUtf8(text);
+  const std::wstring wideCaption = win32::WideFromUtf8(caption);
 
   HWND active = ::GetActiveWindow();
   HWND focus = ::GetFocus();
@@ -182,7 +136,7 @@ void TApplication::ShowException(std::string_view message) {
   if (active != nullptr) {
     RECT at{};
     ::GetWindowRect(active, &at);
-    ::SetWindowPos(impl_->window, nullptr, (at.left + at.right) / 2, (at.top + at.bottom) / 2, 0, 0,
+    ::SetWindowPos(window_, nullptr, (at.left + at.right) / 2, (at.top + at.bottom) / 2, 0, 0,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
   }
   std::vector<HWND> disabled;
@@ -191,7 +145,7 @@ void TApplication::ShowException(std::string_view message) {
   for (HWND window : disabled)
     ::EnableWindow(window, FALSE);
 
-  ::MessageBoxW(impl_->window, text.c_str(), caption, MB_OK | MB_ICONERROR);
+  ::MessageBoxW(window_, wideText.c_str(), wideCaption.c_str(), MB_OK | MB_ICONERROR);
 
   for (HWND window : disabled)
     ::EnableWindow(window, TRUE);
@@ -213,6 +167,39 @@ LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback) noex
   }
   Application->Guarded([&] { result = work(); });
   return result;
+}
+
+// ---- The message loop's dialog keys -----------------------------------------------------------
+
+void ProcessMessage(MSG& message) {
+  if (TForm* form = FormOfWindow(::GetAncestor(message.hwnd, GA_ROOT))) {
+    if (message.message == WM_KEYDOWN) {
+      // No cancel button: Escape does nothing (a multi-line EDIT would close its parent).
+      if (message.wParam == VK_ESCAPE)
+        return;
+      // Enter clicks the focused button only without Shift and Ctrl (Alt makes it a system key).
+      const bool modified = (::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_CONTROL)) < 0;
+      if (message.wParam == VK_RETURN && modified && ButtonOf(*form, ::GetFocus()))
+        return;
+    }
+    if (::IsDialogMessageW(form->Native().window, &message))
+      return;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+bool ProcessPendingMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT)
+      return false;
+    GuardedCall([&] {
+      ProcessMessage(message);
+      return LRESULT{0};
+    });
+  }
+  return true;
 }
 
 }  // namespace tf

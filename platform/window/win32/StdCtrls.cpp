@@ -1,5 +1,5 @@
 // Win32 side of the components: the controls over the system's STATIC, EDIT and BUTTON
-// windows, and the display-line list of a text box over the EDIT control's own rows.
+// windows, and the display lines of a text box from the EDIT control's own rows.
 #include "platform/window/StdCtrls.h"
 
 #include <cassert>
@@ -24,13 +24,6 @@ constexpr std::size_t kFetchedLineRoom = 4096;
 
 }  // namespace
 
-TComponent::TComponent(std::string name) : name_(std::move(name)) {}
-TComponent::~TComponent() = default;
-
-TControl::TControl(std::string name, std::unique_ptr<Impl> impl)
-    : TComponent(std::move(name)), impl_(std::move(impl)) {}
-TControl::~TControl() = default;
-
 void TControl::SetFocus() {
   ::SetFocus(impl_->Window());
 }
@@ -38,20 +31,8 @@ bool TControl::Focused() const {
   return ::GetFocus() == impl_->Window();
 }
 
-TLabel::TLabel(std::string name, std::unique_ptr<Impl> impl)
-    : TControl(std::move(name), std::move(impl)) {}
-
 std::string TLabel::Caption() const {
   return win32::Utf8FromWide(WindowText(Native().Window()));
-}
-
-// The click arrives as BN_CLICKED in the form's window procedure, inside its guard.
-TButton::TButton(std::string name, std::unique_ptr<Impl> impl)
-    : TControl(std::move(name), std::move(impl)) {}
-
-void TButton::Click() {
-  if (OnClick)
-    OnClick(*this);
 }
 
 std::int64_t TMemoLines::Impl::Count() {
@@ -109,33 +90,6 @@ void TMemoLines::Impl::InsertPendingAppends() {
   ::SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pendingAppends_.c_str()));
   pendingAppends_.clear();
 }
-
-TMemoLines::TMemoLines(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TMemoLines::~TMemoLines() = default;
-std::int64_t TMemoLines::Count() {
-  return impl_->Count();
-}
-std::string_view TMemoLines::Line(std::int64_t index) {
-  return impl_->Line(index);
-}
-void TMemoLines::Clear() {
-  impl_->Clear();
-}
-void TMemoLines::Append(std::string_view text) {
-  impl_->Append(text);
-}
-void TMemoLines::BeginUpdate() {
-  impl_->BeginUpdate();
-}
-void TMemoLines::EndUpdate() {
-  impl_->EndUpdate();
-}
-
-TMemo::TMemo(std::string name, std::unique_ptr<Impl> impl)
-    : TControl(std::move(name), std::move(impl)),
-      lines_(std::make_unique<TMemoLines::Impl>(Native().Window())) {}
-
-TMemo::~TMemo() = default;
 
 std::string TMemo::Text() const {
   return win32::Utf8FromWide(win32::WithoutCr(WindowText(Native().Window())));

@@ -1,5 +1,5 @@
 // The Win32 backend's side of the window layer: what stands behind the Impl classes of
-// window/*.h (system windows and controls), the guard every window procedure runs in, the
+// platform/window/*.h (system windows and controls), the guard every window procedure runs in, the
 // message loop's dialog-key handling, and the seams the window tests use. Only the backend and
 // the Win32 window tests include it.
 #pragma once
@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Application.h"
+#include "platform/window/Density.h"
+#include "platform/window/FormDescription.h"
 #include "platform/window/Forms.h"
 #include "platform/window/StdCtrls.h"
 
@@ -25,6 +28,9 @@ class TControl::Impl {
  public:
   explicit Impl(HWND window) : window_(window) {}
   HWND Window() const noexcept { return window_; }
+  // The click arrives as BN_CLICKED in the form's window procedure, inside its guard, which
+  // finds the button by its window (ButtonOf); nothing to connect.
+  void DeliverClicksTo(TButton& /*button*/) {}
 
  private:
   HWND window_;
@@ -34,7 +40,7 @@ class TControl::Impl {
 // EM_GETLINECOUNT and EM_GETLINE count and fetch them.
 class TMemoLines::Impl {
  public:
-  explicit Impl(HWND edit) : edit_(edit) {}
+  explicit Impl(TControl::Impl& box) : edit_(box.Window()) {}
 
   std::int64_t Count();
   std::string_view Line(std::int64_t index);
@@ -52,6 +58,7 @@ class TMemoLines::Impl {
   std::string lineUtf8_;
 };
 
+// The steps of a form's construction that make windows; TForm runs them in this order.
 class TForm::Impl {
  public:
   Impl() = default;
@@ -59,11 +66,18 @@ class TForm::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  int TextHeightAt(const FontDescription& font, int pixels) const;
+  void MakeWindow(TForm& form, const FormDescription& description, const DensityScale& density);
+  std::unique_ptr<TControl::Impl> CreateControl(const ComponentDescription& component,
+                                                const DensityScale& density);
+  void SetBuddy(TControl& label, TControl& buddy);
+  void SetTabOrder(const std::vector<TControl*>& order);
+  void Finish(const FormDescription& description);
+
   HWND window = nullptr;
-  // Owned by the form; released with the window.
+  // The window font and the components' own fonts; released with the window.
+  HFONT windowFont = nullptr;
   std::vector<HFONT> fonts;
-  // In creation order.
-  std::vector<std::unique_ptr<TComponent>> components;
   // The control that had the focus when the form was last deactivated.
   HWND lastFocus = nullptr;
   // Scroll offset of the client, in pixels, and the extent of the components.
@@ -71,8 +85,35 @@ class TForm::Impl {
   SIZE extent{0, 0};
   std::function<void()> onClosed;
 
-  TButton* ButtonOf(HWND control) const;
+ private:
+  int nextControlId_ = 100;
 };
+
+class TApplication::Impl {
+ public:
+  Impl(int& argc, char** argv, TApplication& owner);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  std::string ProgramTitle() const;
+  void Run(TForm& main);
+  void Terminate();
+  void CancelPointerCapture();
+  void ShowErrorBox(const std::string& caption, const std::string& text);
+
+ private:
+  // Never shown: it owns the failure display and carries the title.
+  HWND window_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The button of `form` whose window is `control`, or nullptr.
+TButton* ButtonOf(const TForm& form, HWND control);
+
+// Subclasses a control just created so that its messages run inside the guard; a push button
+// also gets the layer's keyboard rules (default only while focused, arrows move the focus).
+void SubclassControl(HWND control, bool pushButton);
 
 // Runs a window procedure's work inside the application's guard, so that no C++ exception
 // unwinds through a system callback; `fallback` is the result after a caught error.
@@ -90,11 +131,6 @@ bool ProcessPendingMessages();
 
 // The hidden top-level window of the application object, owner of the failure display.
 HWND ApplicationWindow();
-
-// The screen density the next form is created for, in pixels per inch: the screen's own, or
-// the one a test sets so that the scaling rule can be tested on any screen.
-int ScreenPixelsPerInch();
-void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch);
 
 // The show request the main window is first shown with: from the process's start-up
 // information, or the one a test sets.

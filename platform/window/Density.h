@@ -1,0 +1,30 @@
+// The density rule, written once for every backend: at another density than the design's the
+// window font follows the screen's dots per inch, and the components (geometry and their own
+// fonts) follow the window font's text height. The screen's density has one test seam.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace tf {
+
+struct DensityScale {
+  int fontPixels = 0;        // the window font's size on this screen
+  int textHeight = 0;        // its text height there, as the window system measures it
+  int designTextHeight = 0;  // the text height the components were designed for
+  // A designed length or font size on this screen.
+  int Scaled(int designValue) const;
+};
+
+// The scale for a screen of `pixelsPerInch` and a window font of `designFontPixels` at the
+// design density; `textHeightAt(pixels)` measures the window font at a size.
+DensityScale DensityScaleFor(int pixelsPerInch, int designFontPixels,
+                             const std::function<int(int pixels)>& textHeightAt);
+
+// The screen density the next form is created for, in pixels per inch: the screen's own
+// (SystemPixelsPerInch, from the backend), or the one a test sets so that the rule can be tested
+// on any screen.
+int ScreenPixelsPerInch();
+void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch);
+
+}  // namespace tf
