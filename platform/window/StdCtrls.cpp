@@ -2,6 +2,7 @@
 // forwarding to the backend's display lines.
 #include "platform/window/StdCtrls.h"
 
+#include <cassert>
 #include <utility>
 
 #include "platform/window/Backend.h"
@@ -32,14 +33,20 @@ std::string_view TMemoLines::Line(std::int64_t index) {
 void TMemoLines::Clear() {
   impl_->Clear();
 }
+// Appends are collected by the backend and inserted in one edit, at once or when the outermost
+// update ends; the backend also inserts what it holds before any other operation needs it.
 void TMemoLines::Append(std::string_view text) {
-  impl_->Append(text);
+  impl_->Collect(text);
+  if (updateDepth_ == 0)
+    impl_->InsertCollected();
 }
 void TMemoLines::BeginUpdate() {
-  impl_->BeginUpdate();
+  ++updateDepth_;
 }
 void TMemoLines::EndUpdate() {
-  impl_->EndUpdate();
+  assert(updateDepth_ > 0);
+  if (--updateDepth_ == 0)
+    impl_->InsertCollected();
 }
 
 TMemo::TMemo(std::string name, std::unique_ptr<Impl> impl)

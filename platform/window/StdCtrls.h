@@ -55,6 +55,7 @@ class TMemoLines {
 
  private:
   std::unique_ptr<Impl> impl_;
+  int updateDepth_ = 0;
 };
 
 class TMemo : public TControl {

@@ -102,7 +102,7 @@ bool TMemoLines::Impl::RowIndexIsCurrent() const {
 }
 
 void TMemoLines::Impl::EnsureRowIndex() {
-  InsertPendingAppends();
+  InsertCollected();
   DeliverPendingResizes(edit_, sentViewportSize_);
   if (!RowIndexIsCurrent()) {
     BuildRowIndex();
@@ -188,25 +188,15 @@ void TMemoLines::Impl::Clear() {
 // line is empty (the text is empty or ends with a line break) and line Count() is that last
 // line, or it is not, and line Count() lies past the last line. So appends are collected and
 // inserted at the end.
-void TMemoLines::Impl::Append(std::string_view text) {
+void TMemoLines::Impl::Collect(std::string_view text) {
   pendingAppends_ += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   pendingAppends_ += u'\n';
-  if (updateDepth_ == 0) {
-    InsertPendingAppends();
-  }
-}
-
-void TMemoLines::Impl::EndUpdate() {
-  assert(updateDepth_ > 0);
-  if (--updateDepth_ == 0) {
-    InsertPendingAppends();
-  }
 }
 
 // One edit for all collected appends. Qt cannot leave an insertion out of a document's undo
 // history except by switching the history off, which also empties it; the box keeps no
 // history across an append.
-void TMemoLines::Impl::InsertPendingAppends() {
+void TMemoLines::Impl::InsertCollected() {
   if (pendingAppends_.isEmpty()) {
     return;
   }

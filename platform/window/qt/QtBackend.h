@@ -46,9 +46,10 @@ class TMemoLines::Impl {
   std::int64_t Count();
   std::string_view Line(std::int64_t index);
   void Clear();
-  void Append(std::string_view text);
-  void BeginUpdate() { ++updateDepth_; }
-  void EndUpdate();
+  // Holds `text` and a line break for the next InsertCollected.
+  void Collect(std::string_view text);
+  // Inserts what was collected at the end, in one edit outside the undo history.
+  void InsertCollected();
 
  private:
   // One display line: a screen row of a block as the box's text layout breaks it, as its
@@ -57,7 +58,6 @@ class TMemoLines::Impl {
     qsizetype start;
     int length;
   };
-  void InsertPendingAppends();
   void EnsureRowIndex();
   bool RowIndexIsCurrent() const;
   void BuildRowIndex();
@@ -69,7 +69,6 @@ class TMemoLines::Impl {
   int rowsWidth_ = -1;
   QSize sentViewportSize_;
   QFont rowsFont_;
-  int updateDepth_ = 0;
   QString pendingAppends_;
   // The document's text as the row index was built from it: the rows point into it.
   QString text_;

@@ -36,7 +36,7 @@ std::string TLabel::Caption() const {
 }
 
 std::int64_t TMemoLines::Impl::Count() {
-  InsertPendingAppends();
+  InsertCollected();
   const auto rows = ::SendMessageW(edit_, EM_GETLINECOUNT, 0, 0);  // at least 1
   const auto lastStart = ::SendMessageW(edit_, EM_LINEINDEX, static_cast<WPARAM>(rows - 1), 0);
   const auto lastLength = ::SendMessageW(edit_, EM_LINELENGTH, static_cast<WPARAM>(lastStart), 0);
@@ -44,7 +44,7 @@ std::int64_t TMemoLines::Impl::Count() {
 }
 
 std::string_view TMemoLines::Impl::Line(std::int64_t index) {
-  InsertPendingAppends();
+  InsertCollected();
   assert(index >= 0);
   wchar_t buffer[kFetchedLineRoom];
   // The first character of the buffer tells EM_GETLINE its room; the line comes back without
@@ -67,22 +67,14 @@ void TMemoLines::Impl::Clear() {
 // The start of display line Count() is always the end of the text: either the last display
 // line is empty and line Count() is that line, or it is not and line Count() lies past the
 // last one. So appends are collected and inserted at the end.
-void TMemoLines::Impl::Append(std::string_view text) {
+void TMemoLines::Impl::Collect(std::string_view text) {
   pendingAppends_ += win32::WithCrLf(win32::WideFromUtf8(text));
   pendingAppends_ += L"\r\n";
-  if (updateDepth_ == 0)
-    InsertPendingAppends();
-}
-
-void TMemoLines::Impl::EndUpdate() {
-  assert(updateDepth_ > 0);
-  if (--updateDepth_ == 0)
-    InsertPendingAppends();
 }
 
 // One replacement for all collected appends, outside the box's undo history (EM_REPLACESEL
 // with FALSE).
-void TMemoLines::Impl::InsertPendingAppends() {
+void TMemoLines::Impl::InsertCollected() {
   if (pendingAppends_.empty())
     return;
   const int end = ::GetWindowTextLengthW(edit_);

@@ -45,15 +45,14 @@ class TMemoLines::Impl {
   std::int64_t Count();
   std::string_view Line(std::int64_t index);
   void Clear();
-  void Append(std::string_view text);
-  void BeginUpdate() { ++updateDepth_; }
-  void EndUpdate();
+  // Holds `text` and a line break for the next InsertCollected.
+  void Collect(std::string_view text);
+  // Inserts what was collected at the end, in one edit outside the undo history.
+  void InsertCollected();
 
  private:
-  void InsertPendingAppends();
 
   HWND edit_;
-  int updateDepth_ = 0;
   std::wstring pendingAppends_;
   std::string lineUtf8_;
 };
