@@ -16,13 +16,13 @@ struct IOCodeRow {
 
 // Searched in this order; every other code gets the "I/O error %d" form.
 constexpr std::array kIOCodeTable{
-    IOCodeRow{2, "File not found"},
-    IOCodeRow{3, "Invalid filename"},
-    IOCodeRow{4, "Too many open files"},
-    IOCodeRow{5, "File access denied"},
-    IOCodeRow{100, "Read beyond end of file"},
-    IOCodeRow{101, "Disk full"},
-    IOCodeRow{106, "Invalid numeric input"},
+    IOCodeRow{io_code::kFileNotFound, "File not found"},
+    IOCodeRow{io_code::kPathNotFound, "Invalid filename"},
+    IOCodeRow{io_code::kTooManyOpenFiles, "Too many open files"},
+    IOCodeRow{io_code::kAccessDenied, "File access denied"},
+    IOCodeRow{io_code::kShortRead, "Read beyond end of file"},
+    IOCodeRow{io_code::kShortWrite, "Disk full"},
+    IOCodeRow{io_code::kInvalidNumericInput, "Invalid numeric input"},
 };
 
 thread_local IOCode pendingCode = io_code::kNone;

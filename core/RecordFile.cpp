@@ -77,7 +77,7 @@ void TRecordFile::ReadRecord(std::int32_t& value) {
   if (const IOCode code = services_.Read(handle_, bytes.data(), recordSize_, got); code != 0) {
     Fail(code);
   } else if (got < recordSize_) {
-    Fail(io_code::kReadBeyondEnd);
+    Fail(io_code::kShortRead);
   } else {
     value = DecodeLittleEndian(bytes);
   }
@@ -91,7 +91,7 @@ void TRecordFile::WriteRecord(std::int32_t value) {
   if (const IOCode code = services_.Write(handle_, bytes.data(), recordSize_, put); code != 0) {
     Fail(code);
   } else if (put < recordSize_) {
-    Fail(io_code::kDiskFull);
+    Fail(io_code::kShortWrite);
   }
 }
 

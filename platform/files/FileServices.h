@@ -5,15 +5,16 @@
 
 #include <cstdint>
 
+#include "platform/files/IOCode.h"
+
 namespace tf {
 
 // An open file as the backend knows it (a descriptor or a handle widened to 64 bits).
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Every operation returns an I/O code: 0 on success, otherwise the operating system's error in
-// the Windows numbering (2 file not found, 5 access denied, 112 disk full, ...).
-using IOCode = std::int32_t;
+// Every operation returns an I/O code (IOCode.h): 0 on success, otherwise the operating
+// system's error in the Windows numbering.
 
 enum class Disposition {
   CreateAlways,  // create a missing file, cut an existing one to length 0

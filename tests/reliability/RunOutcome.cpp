@@ -29,19 +29,19 @@ namespace tf::test {
 
 std::string ExpectedIOMessage(IOCode code) {
   switch (code) {
-    case 2:
+    case io_code::kFileNotFound:
       return "File not found";
-    case 3:
+    case io_code::kPathNotFound:
       return "Invalid filename";
-    case 4:
+    case io_code::kTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case io_code::kAccessDenied:
       return "File access denied";
-    case 100:
+    case io_code::kShortRead:
       return "Read beyond end of file";
-    case 101:
+    case io_code::kShortWrite:
       return "Disk full";
-    case 106:
+    case io_code::kInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);

@@ -22,39 +22,39 @@ struct ErrnoRow {
 };
 
 // The Windows number whose meaning is closest to each errno the file calls can report. The
-// I/O code table gives texts to 2 to 5; every other number is shown as "I/O error N", just as
+// I/O code table gives texts to codes 2 to 5; every other number is shown as "I/O error N", just as
 // the Windows build shows the same condition.
 constexpr std::array kErrnoToWindows{
-    ErrnoRow{ENOENT, 2},        // ERROR_FILE_NOT_FOUND
-    ErrnoRow{ENOTDIR, 3},       // ERROR_PATH_NOT_FOUND: a directory part is not a directory
-    ErrnoRow{ENAMETOOLONG, 3},  // ERROR_PATH_NOT_FOUND
-    ErrnoRow{ELOOP, 3},         // ERROR_PATH_NOT_FOUND: the path cannot be resolved
-    ErrnoRow{EMFILE, 4},        // ERROR_TOO_MANY_OPEN_FILES
-    ErrnoRow{ENFILE, 4},        // ERROR_TOO_MANY_OPEN_FILES: the system-wide table is full
-    ErrnoRow{EACCES, 5},        // ERROR_ACCESS_DENIED
-    ErrnoRow{EPERM, 5},         // ERROR_ACCESS_DENIED
-    ErrnoRow{EROFS, 5},         // ERROR_ACCESS_DENIED: Windows refuses a read-only volume so
-    ErrnoRow{EISDIR, 5},        // ERROR_ACCESS_DENIED: what CreateFile gives for a directory
-    ErrnoRow{EBADF, 6},         // ERROR_INVALID_HANDLE
-    ErrnoRow{ENXIO, 5},         // ERROR_ACCESS_DENIED: a socket, or a device without its driver
-    ErrnoRow{ENOMEM, 8},        // ERROR_NOT_ENOUGH_MEMORY
-    ErrnoRow{EXDEV, 17},        // ERROR_NOT_SAME_DEVICE
-    ErrnoRow{ETXTBSY, 32},      // ERROR_SHARING_VIOLATION: a running program's file
-    ErrnoRow{EAGAIN, 33},       // ERROR_LOCK_VIOLATION: a mandatory lock or lease is held
-    ErrnoRow{ENOSYS, 50},       // ERROR_NOT_SUPPORTED
-    ErrnoRow{EOPNOTSUPP, 50},   // ERROR_NOT_SUPPORTED
-    ErrnoRow{EEXIST, 80},       // ERROR_FILE_EXISTS
-    ErrnoRow{EINVAL, 87},       // ERROR_INVALID_PARAMETER
-    ErrnoRow{EPIPE, 109},       // ERROR_BROKEN_PIPE
-    ErrnoRow{ENOSPC, 112},      // ERROR_DISK_FULL
-    ErrnoRow{EDQUOT, 112},      // ERROR_DISK_FULL: the user's quota is used up
-    ErrnoRow{ESPIPE, 132},      // ERROR_SEEK_ON_DEVICE
-    ErrnoRow{ENOTEMPTY, 145},   // ERROR_DIR_NOT_EMPTY
-    ErrnoRow{EBUSY, 170},       // ERROR_BUSY
-    ErrnoRow{EFBIG, 223},       // ERROR_FILE_TOO_LARGE: past the process's file-size limit
-    ErrnoRow{EOVERFLOW, 534},   // ERROR_ARITHMETIC_OVERFLOW
-    ErrnoRow{EIO, 1117},        // ERROR_IO_DEVICE
-    ErrnoRow{ETIMEDOUT, 1460},  // ERROR_TIMEOUT
+    ErrnoRow{ENOENT, io_code::kFileNotFound},
+    ErrnoRow{ENOTDIR, io_code::kPathNotFound},  // a directory part is not a directory
+    ErrnoRow{ENAMETOOLONG, io_code::kPathNotFound},
+    ErrnoRow{ELOOP, io_code::kPathNotFound},  // the path cannot be resolved
+    ErrnoRow{EMFILE, io_code::kTooManyOpenFiles},
+    ErrnoRow{ENFILE, io_code::kTooManyOpenFiles},  // the system-wide table is full
+    ErrnoRow{EACCES, io_code::kAccessDenied},
+    ErrnoRow{EPERM, io_code::kAccessDenied},
+    ErrnoRow{EROFS, io_code::kAccessDenied},   // Windows refuses a read-only volume so
+    ErrnoRow{EISDIR, io_code::kAccessDenied},  // what CreateFile gives for a directory
+    ErrnoRow{EBADF, io_code::kInvalidHandle},
+    ErrnoRow{ENXIO, io_code::kAccessDenied},  // a socket, or a device without its driver
+    ErrnoRow{ENOMEM, io_code::kNotEnoughMemory},
+    ErrnoRow{EXDEV, io_code::kNotSameDevice},
+    ErrnoRow{ETXTBSY, io_code::kSharingViolation},  // a running program's file
+    ErrnoRow{EAGAIN, io_code::kLockViolation},      // a mandatory lock or lease is held
+    ErrnoRow{ENOSYS, io_code::kNotSupported},
+    ErrnoRow{EOPNOTSUPP, io_code::kNotSupported},
+    ErrnoRow{EEXIST, io_code::kFileExists},
+    ErrnoRow{EINVAL, io_code::kInvalidParameter},
+    ErrnoRow{EPIPE, io_code::kBrokenPipe},
+    ErrnoRow{ENOSPC, io_code::kNotEnoughDiskSpace},
+    ErrnoRow{EDQUOT, io_code::kNotEnoughDiskSpace},  // the user's quota is used up
+    ErrnoRow{ESPIPE, io_code::kSeekOnDevice},
+    ErrnoRow{ENOTEMPTY, io_code::kDirectoryNotEmpty},
+    ErrnoRow{EBUSY, io_code::kBusy},
+    ErrnoRow{EFBIG, io_code::kFileTooLarge},  // past the process's file-size limit
+    ErrnoRow{EOVERFLOW, io_code::kArithmeticOverflow},
+    ErrnoRow{EIO, io_code::kDeviceError},
+    ErrnoRow{ETIMEDOUT, io_code::kTimeout},
 };
 
 // What an open that reaches anything but a regular file gives: a FIFO, a character or block
@@ -62,7 +62,7 @@ constexpr std::array kErrnoToWindows{
 // CreateFile's own answer on Windows), so every data file that is not a file of records is
 // refused alike and with a text of the code table; the Windows backend gives it for every
 // handle that is not a disk file.
-constexpr IOCode kNotARegularFile = 5;
+constexpr IOCode kNotARegularFile = io_code::kAccessDenied;
 
 // Windows reserves bit 29 of an error number for application-defined codes, so an errno
 // without a row keeps its own value there and never collides with a real Windows number.
@@ -127,7 +127,7 @@ IOCode PosixFileServices::Open(const char* name, Disposition disposition, FileHa
     return code;
   }
   file = fd;
-  return 0;
+  return io_code::kNone;
 }
 
 // A FIFO would block the first read past the records for good, a device such as /dev/zero
@@ -141,7 +141,7 @@ IOCode PosixFileServices::RequireRegularFile(int fd) {
   // Every other status flag was left clear by the open, so 0 clears O_NONBLOCK alone.
   if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, 0); }) == -1)
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -150,7 +150,7 @@ IOCode PosixFileServices::Read(FileHandle file, void* buffer, std::uint32_t size
   if (got == -1)
     return LastError();
   transferred = static_cast<std::uint32_t>(got);
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -160,7 +160,7 @@ IOCode PosixFileServices::Write(FileHandle file, const void* buffer, std::uint32
   if (put == -1)
     return LastError();
   transferred = static_cast<std::uint32_t>(put);
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Seek(FileHandle file, std::int64_t offset) {
@@ -168,7 +168,7 @@ IOCode PosixFileServices::Seek(FileHandle file, std::int64_t offset) {
       RetryOnInterrupt([&] { return calls_.lseek(Descriptor(file), offset, SEEK_SET); });
   if (reached == -1)
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Position(FileHandle file, std::int64_t& offset) {
@@ -177,7 +177,7 @@ IOCode PosixFileServices::Position(FileHandle file, std::int64_t& offset) {
   if (current == -1)
     return LastError();
   offset = current;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
@@ -188,7 +188,7 @@ IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
     return LastError();
   }
   length = status.st_size;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode PosixFileServices::Close(FileHandle file) {
@@ -196,7 +196,7 @@ IOCode PosixFileServices::Close(FileHandle file) {
   // second close could hit a descriptor that another open has reused meanwhile.
   if (calls_.close(Descriptor(file)) == -1 && errno != EINTR)
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 }  // namespace tf::posix

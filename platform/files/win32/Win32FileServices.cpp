@@ -62,7 +62,7 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHa
     return code;
   }
   file = AsFileHandle(opened);
-  return 0;
+  return io_code::kNone;
 }
 
 // A pipe would block the first read past the records, a device would read as endless records
@@ -70,7 +70,7 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHa
 IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
   const DWORD type = calls_.getFileType(handle);
   if (type == FILE_TYPE_DISK)
-    return 0;
+    return io_code::kNone;
   if (type == FILE_TYPE_UNKNOWN) {
     const IOCode code = LastError();
     if (code != 0)  // the query itself failed
@@ -85,7 +85,7 @@ IOCode Win32FileServices::Read(FileHandle file, void* buffer, std::uint32_t size
   if (!calls_.readFile(AsHandle(file), buffer, size, &got, nullptr))
     return LastError();
   transferred = got;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -94,7 +94,7 @@ IOCode Win32FileServices::Write(FileHandle file, const void* buffer, std::uint32
   if (!calls_.writeFile(AsHandle(file), buffer, size, &put, nullptr))
     return LastError();
   transferred = put;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Seek(FileHandle file, std::int64_t offset) {
@@ -102,7 +102,7 @@ IOCode Win32FileServices::Seek(FileHandle file, std::int64_t offset) {
   distance.QuadPart = offset;
   if (!calls_.setFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN))
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Position(FileHandle file, std::int64_t& offset) {
@@ -110,7 +110,7 @@ IOCode Win32FileServices::Position(FileHandle file, std::int64_t& offset) {
   if (!calls_.setFilePointerEx(AsHandle(file), LARGE_INTEGER{}, &reached, FILE_CURRENT))
     return LastError();
   offset = reached.QuadPart;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Length(FileHandle file, std::int64_t& length) {
@@ -118,13 +118,13 @@ IOCode Win32FileServices::Length(FileHandle file, std::int64_t& length) {
   if (!calls_.getFileSizeEx(AsHandle(file), &size))
     return LastError();
   length = size.QuadPart;
-  return 0;
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Close(FileHandle file) {
   if (!calls_.closeHandle(AsHandle(file)))
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 }  // namespace tf::win32
