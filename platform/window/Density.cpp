@@ -16,6 +16,11 @@ int DensityScale::Scaled(int designValue) const {
   return ScaleRounded(designValue, textHeight, designTextHeight);
 }
 
+// Forms are designed for a window font whose text height is 13 pixels at 96 dpi. Where the
+// system draws another font in its place (Linux has Liberation Sans for it, 12 pixels high at
+// 11 px), the components are compared with that font's own height at the design size, not with
+// 13: the substitute at the design density is the design, and at 97 to 100 dpi, where the font
+// keeps its 11 px, nothing is scaled.
 DensityScale DensityScaleFor(int pixelsPerInch, int designFontPixels,
                              const std::function<int(int pixels)>& textHeightAt) {
   DensityScale scale{designFontPixels, kDesignTextHeight, kDesignTextHeight};
@@ -23,6 +28,8 @@ DensityScale DensityScaleFor(int pixelsPerInch, int designFontPixels,
     return scale;
   scale.fontPixels = ScaleRounded(designFontPixels, pixelsPerInch, kDesignPixelsPerInch);
   scale.textHeight = textHeightAt(scale.fontPixels);
+  scale.designTextHeight =
+      scale.fontPixels == designFontPixels ? scale.textHeight : textHeightAt(designFontPixels);
   return scale;
 }
 

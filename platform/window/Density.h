@@ -11,7 +11,7 @@ namespace tf {
 struct DensityScale {
   int fontPixels = 0;        // the window font's size on this screen
   int textHeight = 0;        // its text height there, as the window system measures it
-  int designTextHeight = 0;  // the text height the components were designed for
+  int designTextHeight = 0;  // the same font's text height at the design density
   // A designed length or font size on this screen.
   int Scaled(int designValue) const;
 };

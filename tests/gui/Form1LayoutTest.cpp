@@ -167,16 +167,40 @@ class Form1LayoutTest : public QObject {
     }
   }
 
-  // At 192 dpi the window font doubles (11 to 22 px); its text height then is not 13, so the
-  // components follow it; the window keeps its outer size and scrolls to the rest.
+  // Near the design density the window font keeps its 11 px, so nothing may be scaled: the
+  // components keep their designed geometry and fonts whatever text height the font has.
+  void nearTheDesignDensityNothingIsScaled_data() {
+    QTest::addColumn<int>("pixelsPerInch");
+    for (const int pixelsPerInch : {97, 98, 99, 100}) {
+      QTest::newRow(qPrintable(QString::number(pixelsPerInch))) << pixelsPerInch;
+    }
+  }
+  void nearTheDesignDensityNothingIsScaled() {
+    QFETCH(int, pixelsPerInch);
+    tf::SetScreenPixelsPerInchForTesting(pixelsPerInch);
+    form_ = std::make_unique<TForm1>();
+    QCOMPARE(Child<QWidget>(*form_, "Memo1").font().pixelSize(), 11);
+    QCOMPARE(Child<QWidget>(*form_, "Memo1").geometry(), QRect(8, 48, 105, 137));
+    QCOMPARE(Child<QWidget>(*form_, "Memo2").geometry(), QRect(128, 48, 105, 137));
+    QCOMPARE(Child<QWidget>(*form_, "Button1").geometry(), QRect(72, 192, 97, 33));
+    QCOMPARE(Child<QLabel>(*form_, "Label1").font().pixelSize(), 13);
+    QCOMPARE(Child<QLabel>(*form_, "Label2").pos(), QPoint(8, 32));
+  }
+
+  // At 192 dpi the window font doubles (11 to 22 px); its text height then is not twice the
+  // font's own at 11 px, so the components follow it; the window keeps its outer size and
+  // scrolls to the rest.
   void doubleDensityScalesComponentsButNotTheWindow() {
     tf::SetScreenPixelsPerInchForTesting(192);
     form_ = std::make_unique<TForm1>();
     auto& memo1 = Child<QWidget>(*form_, "Memo1");
     QCOMPARE(memo1.font().pixelSize(), 22);
     const int textHeight = QFontMetrics(memo1.font()).height();
-    QVERIFY(textHeight != 13);
-    auto scaled = [&](int value) { return tf::ScaleRounded(value, textHeight, 13); };
+    QFont designFont = memo1.font();
+    designFont.setPixelSize(11);
+    const int designTextHeight = QFontMetrics(designFont).height();
+    QVERIFY(textHeight != designTextHeight);
+    auto scaled = [&](int value) { return tf::ScaleRounded(value, textHeight, designTextHeight); };
     QCOMPARE(memo1.geometry(), QRect(scaled(8), scaled(48), scaled(105), scaled(137)));
     QCOMPARE(Child<QWidget>(*form_, "Button1").geometry(),
              QRect(scaled(72), scaled(192), scaled(97), scaled(33)));
