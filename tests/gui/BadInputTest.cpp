@@ -1,7 +1,8 @@
 // Input the window does not expect, pasted into Memo1 from the clipboard as raw bytes and run
 // with a click: a paste of 10 MB, one line of 100,000 characters, NUL and invalid UTF-8 bytes,
 // digits of other scripts. Each run ends with the right message in the failure box, or with the
-// right listing, and the window goes on: Memo1 keeps the paste, and a next run works.
+// right listing, and the window goes on: Memo1 keeps the paste, and a next run works. Whatever
+// looks like a line break, pasted or typed with Shift or Ctrl, is one.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -128,7 +129,60 @@ class BadInputTest : public QObject {
     ExpectTheNextRunWorks();
   }
 
+  // LF, CR LF, a lone CR, the line separator U+2028 and the paragraph separator U+2029 all look
+  // like a line break, so each is one: three lines in Memo1, and three records.
+  void everyPastedLineBreakIsALineBreak_data() {
+    QTest::addColumn<QByteArray>("pasted");
+    QTest::newRow("LF") << QByteArray("5\n6\n7");
+    QTest::newRow("CR LF") << QByteArray("5\r\n6\r\n7");
+    QTest::newRow("lone CR") << QByteArray("5\r6\r7");
+    QTest::newRow("line separator") << QByteArray("5\u20286\u20287");
+    QTest::newRow("paragraph separator") << QByteArray("5\u20296\u20297");
+    QTest::newRow("CR LF and LF mixed") << QByteArray("5\r\n6\n7");
+  }
+  void everyPastedLineBreakIsALineBreak() {
+    QFETCH(QByteArray, pasted);
+    Paste(pasted);
+    ExpectTheLinesFiveSixSeven();
+  }
+
+  // Enter types the same line break whatever modifier is held, as a native box does.
+  void enterTypesALineBreakWithAnyModifier_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int{Qt::Key_Return} << int{Qt::NoModifier};
+    QTest::newRow("Shift+Enter") << int{Qt::Key_Return} << int{Qt::ShiftModifier};
+    QTest::newRow("Ctrl+Enter") << int{Qt::Key_Return} << int{Qt::ControlModifier};
+    QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    QTest::newRow("Shift+keypad Enter")
+        << int{Qt::Key_Enter} << int{Qt::ShiftModifier | Qt::KeypadModifier};
+  }
+  void enterTypesALineBreakWithAnyModifier() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QPlainTextEdit& memo1 = tf::test::EditIn(*form_, "Memo1");
+    memo1.setFocus();
+    for (const char* digit : {"5", "6"}) {
+      QTest::keyClicks(&memo1, QString::fromLatin1(digit));
+      QTest::keyClick(&memo1, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QTest::keyClicks(&memo1, QStringLiteral("7"));
+    ExpectTheLinesFiveSixSeven();
+  }
+
  private:
+  void ExpectTheLinesFiveSixSeven() {
+    QCOMPARE(tf::test::EditIn(*form_, "Memo1").toPlainText(), QStringLiteral("5\n6\n7"));
+    tf::TMemoLines& lines = form_->Memo1->Lines();
+    QCOMPARE(lines.Count(), std::int64_t{3});
+    QCOMPARE(lines.Line(0), std::string_view("5"));
+    QCOMPARE(lines.Line(1), std::string_view("6"));
+    QCOMPARE(lines.Line(2), std::string_view("7"));
+    tf::test::ButtonIn(*form_).click();
+    QCOMPARE(boxes_, 0);
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n6\n7\n"));
+  }
+
   // The bytes arrive as the clipboard's plain text, the way another program's copy does, and
   // go in with Ctrl+V.
   void Paste(const QByteArray& bytes) {

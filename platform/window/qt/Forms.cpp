@@ -97,7 +97,7 @@ QLabel* MakeLabel(const ComponentDescription& description, QWidget& client) {
 }
 
 QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& client) {
-  auto* box = new QPlainTextEdit(&client);
+  auto* box = new FormTextBox(&client);
   if (!description.text.empty()) {
     box->setPlainText(FromUtf8(description.text));
   }

@@ -152,6 +152,18 @@ class FormButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// A text box whose line breaks are only ever display-line breaks: Enter types the same break
+// with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and a paste
+// turns every LF, CR LF, lone CR, U+2028 and U+2029 into one.
+class FormTextBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+};
+
 // The failure display's message box, the one modal box of the layer.
 class ErrorBox {
  public:

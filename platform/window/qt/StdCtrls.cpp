@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <utility>
@@ -53,6 +54,34 @@ void FormButton::keyPressEvent(QKeyEvent* event) {
       break;
   }
   QPushButton::keyPressEvent(event);
+}
+
+void FormTextBox::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers held = event->modifiers();
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (held & (Qt::ShiftModifier | Qt::ControlModifier)) != 0) {
+    QKeyEvent plain(event->type(), event->key(),
+                    held & ~(Qt::ShiftModifier | Qt::ControlModifier), QStringLiteral("\r"),
+                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void FormTextBox::insertFromMimeData(const QMimeData* source) {
+  if (source == nullptr || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QString text = source->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (const QChar lookalike : {QChar(u'\r'), QChar(QChar::LineSeparator),
+                                QChar(QChar::ParagraphSeparator)}) {
+    text.replace(lookalike, u'\n');
+  }
+  insertPlainText(text);
 }
 
 void FormButton::paintEvent(QPaintEvent* /*event*/) {

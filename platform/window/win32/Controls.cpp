@@ -1,6 +1,10 @@
 // Win32 side of the controls' behaviour: every control subclassed so that its messages run
-// inside the guard, and the push button's keyboard rules (the default button only while it has
-// the focus; the arrow keys move the focus along the tab order).
+// inside the guard, the push button's keyboard rules (the default button only while it has the
+// focus; the arrow keys move the focus along the tab order), and a text box's paste.
+#include <optional>
+#include <string>
+
+#include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 
 namespace tf {
@@ -55,12 +59,48 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return GuardedCall([&] { return ButtonMessage(window, message, wParam, lParam); });
 }
 
+// The clipboard's text, or nothing when it holds none.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+  if (::IsClipboardFormatAvailable(CF_UNICODETEXT) == FALSE || ::OpenClipboard(owner) == FALSE)
+    return std::nullopt;
+  std::optional<std::wstring> text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* characters = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text.emplace(characters);
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+// What looks like a line break in a text box is one: the EDIT control breaks lines only at
+// CR LF and would show a pasted LF, lone CR, U+2028 or U+2029 inside one line, so a paste goes
+// in with each of them as CR LF, as one step the box can undo.
+LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PASTE && (::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0) {
+    if (const std::optional<std::wstring> text = ClipboardText(window)) {
+      const std::wstring pasted = win32::WithCrLfForEveryBreak(*text);
+      ::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+      return 0;
+    }
+  }
+  return CallSystemProcedure(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TextBoxProcedure(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) noexcept {
+  return GuardedCall([&] { return TextBoxMessage(window, message, wParam, lParam); });
+}
+
 }  // namespace
 
-void SubclassControl(HWND control, bool pushButton) {
+void SubclassControl(HWND control, ControlRole role) {
   const LONG_PTR system = ::GetWindowLongPtrW(control, GWLP_WNDPROC);
   ::SetWindowLongPtrW(control, GWLP_USERDATA, system);
-  const WNDPROC procedure = pushButton ? ButtonProcedure : ControlProcedure;
+  const WNDPROC procedure = role == ControlRole::PushButton ? ButtonProcedure
+                            : role == ControlRole::TextBox  ? TextBoxProcedure
+                                                            : ControlProcedure;
   ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
 }
 

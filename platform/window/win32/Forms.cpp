@@ -290,7 +290,7 @@ int TForm::Impl::TextHeightAt(const FontDescription& font, int pixels) const {
 }
 
 void TForm::Impl::MakeWindow(TForm& form, const FormDescription& description,
-                               const DensityScale& density) {
+                             const DensityScale& density) {
   const FontDescription font = description.font.value_or(FontDescription{});
   windowFont = MakeFont(font.family, density.fontPixels, font.bold.value_or(false));
   fonts.push_back(windowFont);
@@ -335,7 +335,9 @@ std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescri
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (component.kind == kMemoKind)
     ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit of the program's own
-  SubclassControl(control, component.kind == kButtonKind);
+  SubclassControl(control, component.kind == kButtonKind ? ControlRole::PushButton
+                           : component.kind == kMemoKind ? ControlRole::TextBox
+                                                         : ControlRole::Label);
   extent.cx = std::max<LONG>(extent.cx, at.left + at.width);
   extent.cy = std::max<LONG>(extent.cy, at.top + at.height);
   return std::make_unique<TControl::Impl>(control);

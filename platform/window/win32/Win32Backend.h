@@ -51,7 +51,6 @@ class TMemoLines::Impl {
   void InsertCollected();
 
  private:
-
   HWND edit_;
   std::wstring pendingAppends_;
   std::string lineUtf8_;
@@ -111,8 +110,10 @@ class TApplication::Impl {
 TButton* ButtonOf(const TForm& form, HWND control);
 
 // Subclasses a control just created so that its messages run inside the guard; a push button
-// also gets the layer's keyboard rules (default only while focused, arrows move the focus).
-void SubclassControl(HWND control, bool pushButton);
+// also gets the layer's keyboard rules (default only while focused, arrows move the focus), a
+// text box the layer's paste.
+enum class ControlRole { Label, TextBox, PushButton };
+void SubclassControl(HWND control, ControlRole role);
 
 // Runs a window procedure's work inside the application's guard, so that no C++ exception
 // unwinds through a system callback; `fallback` is the result after a caught error.
