@@ -33,8 +33,7 @@ QString CountingLines(int count) {
 // Lowers the soft file-size limit of the whole test process for one click, and puts it back.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ok_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+  explicit FileSizeLimit(rlim_t bytes) : ok_(::getrlimit(RLIMIT_FSIZE, &saved_) == 0) {
     rlimit lowered = saved_;
     lowered.rlim_cur = bytes;
     ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
