@@ -96,11 +96,54 @@ void ListFile(TRecordFile& file, OutputLines& output) {
                          [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
 }
 
+// DataFile()'s services: the system's, or a test's in their place. One forwarding call per
+// file operation, next to the system call it stands before.
+class DataFileServices final : public FileServices {
+ public:
+  void Use(FileServices* services) {
+    services_ = services != nullptr ? services : &SystemFileServices();
+  }
+
+  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
+    return services_->Open(name, disposition, file);
+  }
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override {
+    return services_->Read(file, buffer, size, transferred);
+  }
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override {
+    return services_->Write(file, buffer, size, transferred);
+  }
+  IOCode Seek(FileHandle file, std::int64_t offset) override {
+    return services_->Seek(file, offset);
+  }
+  IOCode Position(FileHandle file, std::int64_t& offset) override {
+    return services_->Position(file, offset);
+  }
+  IOCode Length(FileHandle file, std::int64_t& length) override {
+    return services_->Length(file, length);
+  }
+  IOCode Close(FileHandle file) override { return services_->Close(file); }
+
+ private:
+  FileServices* services_ = &SystemFileServices();
+};
+
+DataFileServices& TheDataFileServices() {
+  static DataFileServices services;
+  return services;
+}
+
 }  // namespace
 
 TRecordFile& DataFile() {
-  static TRecordFile file;
+  static TRecordFile file(TheDataFileServices());
   return file;
+}
+
+void SetDataFileServicesForTesting(FileServices* services) {
+  TheDataFileServices().Use(services);
 }
 
 void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,

@@ -1,0 +1,289 @@
+// The behaviour table's driver on the Win32 backend: Form1 in this process with the system's
+// real controls (Wine in CI), real input through the system's input queue (SendInput) fed
+// through the event loop's own message handling, pastes through the system clipboard, and the
+// failure box found among the thread's windows while its modal loop runs, read and closed with
+// its OK button.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/window/Density.h"
+#include "platform/window/win32/WideText.h"
+#include "platform/window/win32/Win32Backend.h"
+#include "tests/behaviour/WindowDriver.h"
+
+namespace tf::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// Handles what is in the queue until it has stayed empty for a while: input that SendInput
+// queued, and the messages it leads to, arrive over a few turns.
+void Settle() {
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  int quietTurns = 0;
+  while (quietTurns < 4 && std::chrono::steady_clock::now() < giveUp) {
+    // The box watcher's timer ticks all the time; it is no sign of work still to come.
+    if (::GetQueueStatus(QS_ALLINPUT & ~UINT{QS_TIMER}) != 0) {
+      ProcessPendingMessages();
+      quietTurns = 0;
+    } else {
+      ++quietTurns;
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+}
+
+INPUT KeyInput(WORD key, bool release, bool extended = false) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (release ? KEYEVENTF_KEYUP : 0u) | (extended ? KEYEVENTF_EXTENDEDKEY : 0u);
+  return input;
+}
+
+INPUT CharacterInput(wchar_t character, bool release) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = character;
+  input.ki.dwFlags = KEYEVENTF_UNICODE | (release ? KEYEVENTF_KEYUP : 0u);
+  return input;
+}
+
+void Send(std::vector<INPUT> inputs) {
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// One stroke of `key` with the modifiers held.
+void Stroke(WORD key, unsigned modifiers, bool extended = false) {
+  std::vector<INPUT> inputs;
+  if ((modifiers & kShift) != 0)
+    inputs.push_back(KeyInput(VK_SHIFT, false));
+  if ((modifiers & kControl) != 0)
+    inputs.push_back(KeyInput(VK_CONTROL, false));
+  inputs.push_back(KeyInput(key, false, extended));
+  inputs.push_back(KeyInput(key, true, extended));
+  if ((modifiers & kControl) != 0)
+    inputs.push_back(KeyInput(VK_CONTROL, true));
+  if ((modifiers & kShift) != 0)
+    inputs.push_back(KeyInput(VK_SHIFT, true));
+  Send(inputs);
+}
+
+void ClickAt(HWND window) {
+  RECT at{};
+  ::GetWindowRect(window, &at);
+  const int x = (at.left + at.right) / 2;
+  const int y = (at.top + at.bottom) / 2;
+  const auto normalized = [](int value, int extent) {
+    return static_cast<LONG>((value * 65535 + extent / 2) / (extent - 1));
+  };
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = normalized(x, ::GetSystemMetrics(SM_CXSCREEN));
+  move.mi.dy = normalized(y, ::GetSystemMetrics(SM_CYSCREEN));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  INPUT down = move;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  INPUT up = move;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  Send({move, down, up});
+}
+
+// The bytes as another program's copy puts plain text on the clipboard: as UTF-16, each byte
+// that is no part of valid UTF-8 replaced by the system's converter.
+bool PutOnClipboard(std::string_view bytes, HWND owner) {
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  HGLOBAL memory =
+      ::GlobalAlloc(GMEM_MOVEABLE, (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t));
+  if (memory == nullptr)
+    return false;
+  auto* text = static_cast<wchar_t*>(::GlobalLock(memory));
+  ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text, length);
+  text[length] = L'\0';
+  ::GlobalUnlock(memory);
+  if (::OpenClipboard(owner) == FALSE) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool put = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!put)
+    ::GlobalFree(memory);
+  return put;
+}
+
+class Win32WindowDriver final : public WindowDriver {
+ public:
+  Win32WindowDriver() {
+    current_ = this;
+    timer_ = ::SetTimer(nullptr, 0, 10, &Win32WindowDriver::Tick);
+  }
+  ~Win32WindowDriver() override {
+    ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  Win32WindowDriver(const Win32WindowDriver&) = delete;
+  Win32WindowDriver& operator=(const Win32WindowDriver&) = delete;
+
+  Backend Which() const override { return Backend::Win32; }
+
+  TForm1& Start(int pixelsPerInch) override {
+    Stop();
+    SetScreenPixelsPerInchForTesting(pixelsPerInch);
+    form_ = std::make_unique<TForm1>();
+    SetScreenPixelsPerInchForTesting(std::nullopt);
+    HWND window = form_->Native().window;
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    ::SetForegroundWindow(window);
+    ::SetActiveWindow(window);
+    Settle();
+    return *form_;
+  }
+
+  void Play(const Step& step) override {
+    switch (step.action) {
+      case Step::Action::Type: {
+        for (const wchar_t c : win32::WideFromUtf8(step.text)) {
+          if (c == L'\n') {
+            Stroke(VK_RETURN, kNoModifier);
+          } else {
+            Send({CharacterInput(c, false), CharacterInput(c, true)});
+          }
+          Settle();
+        }
+        break;
+      }
+      case Step::Action::Press:
+        PressKey(step.key, step.modifiers);
+        break;
+      case Step::Action::Paste:
+        if (!PutOnClipboard(step.text, form_->Native().window)) {
+          ADD_FAILURE() << "cannot put the paste on the clipboard";
+        }
+        Stroke('V', kControl);
+        break;
+      case Step::Action::Click:
+        ClickAt(WindowOf(step.target));
+        break;
+    }
+    Settle();
+  }
+
+  const std::vector<BoxSeen>& Boxes() const override { return boxes_; }
+
+  void Stop() override {
+    form_.reset();
+    boxes_.clear();
+    Settle();
+  }
+
+ private:
+  HWND WindowOf(Component component) const {
+    const TControl* control = form_->Button1;
+    if (component == Component::Memo1)
+      control = form_->Memo1;
+    else if (component == Component::Memo2)
+      control = form_->Memo2;
+    return control->Native().Window();
+  }
+
+  static void PressKey(Key key, unsigned modifiers) {
+    switch (key) {
+      case Key::Enter:
+        Stroke(VK_RETURN, modifiers);
+        break;
+      case Key::KeypadEnter:
+        Stroke(VK_RETURN, modifiers, true);
+        break;
+      case Key::Tab:
+        Stroke(VK_TAB, modifiers);
+        break;
+      case Key::Left:
+        Stroke(VK_LEFT, modifiers, true);
+        break;
+      case Key::Right:
+        Stroke(VK_RIGHT, modifiers, true);
+        break;
+      case Key::Up:
+        Stroke(VK_UP, modifiers, true);
+        break;
+      case Key::Down:
+        Stroke(VK_DOWN, modifiers, true);
+        break;
+      case Key::Space:
+        Stroke(VK_SPACE, modifiers);
+        break;
+      case Key::Escape:
+        Stroke(VK_ESCAPE, modifiers);
+        break;
+    }
+  }
+
+  static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+    if (ClassOf(window) == L"#32770" && ::IsWindowVisible(window)) {
+      *reinterpret_cast<HWND*>(found) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static BOOL CALLBACK ReadText(HWND child, LPARAM text) {
+    if (ClassOf(child) == L"Static" &&
+        (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+      if (const std::wstring shown = TextOf(child); !shown.empty())
+        *reinterpret_cast<std::wstring*>(text) = shown;
+    }
+    return TRUE;
+  }
+  // A thread timer ticks inside the failure display's modal loop too: it finds the box, reads
+  // it and presses OK. When no box is shown it finds none.
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Win32WindowDriver* self = current_;
+    HWND box = nullptr;
+    if (self == nullptr || self->form_ == nullptr ||
+        ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindBox,
+                            reinterpret_cast<LPARAM>(&box)) != FALSE ||
+        box == nullptr)
+      return;
+    std::wstring text;
+    ::EnumChildWindows(box, &Win32WindowDriver::ReadText, reinterpret_cast<LPARAM>(&text));
+    self->boxes_.push_back(BoxSeen{win32::Utf8FromWide(text), win32::Utf8FromWide(TextOf(box)),
+                                   DisplayLines(*self->form_->Memo2)});
+    if (HWND ok = ::GetDlgItem(box, IDOK))
+      ::SendMessageW(ok, BM_CLICK, 0, 0);
+    else
+      ::EndDialog(box, IDOK);
+  }
+
+  static inline Win32WindowDriver* current_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::unique_ptr<TForm1> form_;
+  std::vector<BoxSeen> boxes_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() {
+  return std::make_unique<Win32WindowDriver>();
+}
+
+}  // namespace tf::test
