@@ -98,4 +98,15 @@ IOCode TracingFileServices::Close(FileHandle file) {
   return Report(inner_.Close(file));
 }
 
+IOCode TracingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                         LockHandle& lock) {
+  std::fprintf(log_, "lock %s", name);
+  return Report(inner_.LockDataFile(name, waitMilliseconds, lock));
+}
+
+IOCode TracingFileServices::UnlockDataFile(LockHandle lock) {
+  std::fprintf(log_, "unlock");
+  return Report(inner_.UnlockDataFile(lock));
+}
+
 }  // namespace tf::cli

@@ -23,6 +23,8 @@ class TracingFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
+  IOCode UnlockDataFile(LockHandle lock) override;
 
  private:
   IOCode Report(IOCode code);

@@ -17,6 +17,7 @@
 #include "base/FailureText.h"
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
+#include "cli/LockWaitNotice.h"
 #include "cli/OutputText.h"
 #include "cli/SameFile.h"
 #include "cli/TracingFileServices.h"
@@ -127,12 +128,13 @@ int Run(const tf::cli::Options& options) {
   // The input is opened first, so a bad FILE leaves the data file untouched.
   std::unique_ptr<tf::InputLines> opened = tf::cli::OpenInputLines(options.inputPath);
   NumberedInputLines input(*opened);
-  tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
+  tf::cli::LockWaitNotice noticed(tf::SystemFileServices(), stderr);
+  tf::cli::TracingFileServices tracing(noticed, stderr);
   // A trace has several lines per record; unbuffered, each would be a system call of its own.
   if (options.trace)
     std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
-  tf::FileServices& services =
-      options.trace ? static_cast<tf::FileServices&>(tracing) : tf::SystemFileServices();
+  tf::FileServices& services = options.trace ? static_cast<tf::FileServices&>(tracing)
+                                             : static_cast<tf::FileServices&>(noticed);
   tf::TRecordFile file(services);
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {

@@ -42,6 +42,8 @@ class TRecordFile {
   FileState State() const noexcept { return state_; }
   const std::string& Name() const noexcept { return name_; }
   std::uint32_t RecordSize() const noexcept { return recordSize_; }
+  // The services every operation goes through; the transform takes its run lock there too.
+  FileServices& Services() const noexcept { return services_; }
 
  private:
   void OpenCommon(Disposition disposition, std::uint32_t recordSize);

@@ -89,6 +89,29 @@ void OverwriteSpan(TRecordFile& file, std::int64_t lo, std::int64_t length, std:
   }
 }
 
+// Keeps other runs of our programs off the data file from the create to the end of the
+// listing: a second run waits here until the first has listed its file, so no run ever reads
+// records that another run wrote. Advisory: other programs keep the file's sharing.
+class RunLock {
+ public:
+  explicit RunLock(const TRecordFile& file) : services_(file.Services()) {
+    if (const IOCode code = services_.LockDataFile(file.Name().c_str(), kWaitForever, lock_);
+        code != io_code::kNone) {
+      SetPendingIOCode(code);
+    }
+    CheckIO();
+  }
+  // Not reported: the run's work is done or has already failed, and the system releases the
+  // lock with its descriptor or handle at the latest when the process ends.
+  ~RunLock() { static_cast<void>(services_.UnlockDataFile(lock_)); }
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+ private:
+  FileServices& services_;
+  LockHandle lock_ = 0;
+};
+
 void ListFile(TRecordFile& file, OutputLines& output) {
   file.OpenExisting(kRecordSize);
   CheckIO();
@@ -150,6 +173,7 @@ void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
                   std::string_view dataFileName) {
   output.Clear();
   file.Associate(dataFileName);
+  const RunLock lock(file);
   file.CreateEmpty(kRecordSize);
   CheckIO();
   WriteInput(file, input);

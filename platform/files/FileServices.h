@@ -13,6 +13,10 @@ namespace tf {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// A held run lock of a data file, as the backend knows it (what it locks is the backend's).
+using LockHandle = std::intptr_t;
+inline constexpr std::int32_t kWaitForever = -1;
+
 // Every operation returns an I/O code (IOCode.h): 0 on success, otherwise the operating
 // system's error in the Windows numbering.
 
@@ -38,6 +42,15 @@ class FileServices {
   virtual IOCode Position(FileHandle file, std::int64_t& offset) = 0;
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
+
+  // Takes the advisory lock that keeps two runs of our programs on the data file `name` apart,
+  // waiting while another run holds it: up to `waitMilliseconds` (then io_code::kWaitTimeout), or
+  // as long as it takes for kWaitForever. It adds no open of the data file and leaves no file
+  // beside it, and other programs keep their sharing of the file. Released by UnlockDataFile,
+  // and by the system when the process ends.
+  virtual IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                              LockHandle& lock) = 0;
+  virtual IOCode UnlockDataFile(LockHandle lock) = 0;
 };
 
 // The backend of the operating system the program was built for.

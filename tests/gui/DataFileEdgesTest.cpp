@@ -2,8 +2,11 @@
 // File.dat that is a FIFO or a link to a device is refused at the create, a write past the
 // file-size limit is shown as its I/O error instead of ending the program, and a click while
 // another run holds the data file's lock waits for that run to end.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QMessageBox>
@@ -106,6 +109,40 @@ class DataFileEdgesTest : public QObject {
     QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+  }
+
+  // Another run holds the data file's lock (the POSIX file services flock its folder) and
+  // leaves a mark right before it lets go: the click may only run after that mark.
+  void clickWaitsWhileAnotherRunHoldsTheLock() {
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+      const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder == -1 || ::flock(folder, LOCK_EX) != 0) {
+        ::_exit(1);
+      }
+      static_cast<void>(::write(ready[1], "x", 1));
+      ::usleep(500000);
+      ::close(::open("released", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+      ::_exit(0);  // the lock goes with the process
+    }
+    QVERIFY(other > 0);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t{1});
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
+    const bool markedBeforeTheRun = QFile::exists(QStringLiteral("released"));
+    int status = -1;
+    QCOMPARE(::waitpid(other, &status, 0), other);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(markedBeforeTheRun);
+    QVERIFY(shown_.isEmpty());
+    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QFile::remove(QStringLiteral("released"));
   }
 
  private:

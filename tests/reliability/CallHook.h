@@ -50,6 +50,14 @@ class CallHook final : public FileServices {
     Before(FileOperation::Close);
     return inner_.Close(file);
   }
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
+    Before(FileOperation::Lock);
+    return inner_.LockDataFile(name, waitMilliseconds, lock);
+  }
+  IOCode UnlockDataFile(LockHandle lock) override {
+    Before(FileOperation::Unlock);
+    return inner_.UnlockDataFile(lock);
+  }
 
  private:
   void Before(FileOperation operation) {

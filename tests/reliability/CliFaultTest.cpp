@@ -45,6 +45,19 @@ struct CliFaultRow {
 
 const Bytes kSmallRecords = LittleEndianRecords({9, 6, 6, 1, 7});  // from small.txt
 
+// What a run on big.txt lists: 1, then the wrapped sum of 2 to 99,999 in every place between
+// the first smallest and the first largest, then 100,000.
+std::string BigListing() {
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 2; i < 100000; ++i)
+    sum += i;
+  const std::string middle = std::to_string(static_cast<std::int32_t>(sum)) + "\n";
+  std::string listing = "1\n";
+  for (int i = 0; i < 99998; ++i)
+    listing += middle;
+  return listing + "100000\n";
+}
+
 // The records 1, 2, ... of big.txt up to `bytes` bytes, as a run cut there leaves them.
 Bytes BigRecordsUpTo(std::size_t bytes) {
   std::vector<std::int32_t> values;
@@ -112,6 +125,19 @@ const CliFaultRow kCliFaults[] = {
      "typed-files-cli: cannot make a temporary copy of standard input in 'missing': No such file "
      "or directory.\n",
      "", std::nullopt},
+    // Two runs on one File.dat: the first is held in its listing by a reader that pauses for
+    // three seconds; the second, started then, waits for the first to end (and says so once a
+    // second has passed), so neither lists the other's records.
+    {"SecondRunWaitsForTheFirst",
+     "{ { \"$CLI\" big.txt 2>errA; echo $? >statusA; } | "
+     "{ IFS= read -r first; printf '%s\\n' \"$first\" >out; : >started; sleep 3; cat >>out; } & "
+     "}; "
+     "while [ ! -e started ]; do sleep 0.05; done; "
+     "timeout 60 \"$CLI\" small.txt >outB 2>err; echo $? >status; wait; "
+     "cat errA >>err; echo \"first run: $(cat statusA)\" >>err; "
+     "printf '9\\n6\\n6\\n1\\n7\\n' | cmp -s - outB || echo second listing differs >>err",
+     false, 0, "typed-files-cli: File.dat: waiting for another run to end\nfirst run: 0\n",
+     BigListing(), kSmallRecords},
     // Standard input already partly read by the caller is taken from where it stands, in both
     // of its passes: the line "100" before it is no line of this run.
     {"StandardInputPartlyRead",
@@ -127,9 +153,10 @@ const CliFaultRow kCliFaults[] = {
     // through a pipe, which the limit does not cut.
     {"FileSizeLimitCutsARecordTraced",
      "{ prlimit --fsize=4098 \"$CLI\" --trace big.txt 2>&1 >out; echo $? >status; } | "
-     "tail -n 3 >err",
+     "tail -n 4 >err",
      false, 1,
-     "write record 1024 = 1025: 2 of 4 bytes written\ntyped-files-cli: File.dat: Disk full.\n"
+     "write record 1024 = 1025: 2 of 4 bytes written\nunlock\ntyped-files-cli: File.dat: Disk "
+     "full.\n"
      "close\n",
      "", BigRecordsUpTo(4098)},
 };

@@ -55,6 +55,10 @@ class SwitchedFileServices final : public FileServices {
     return current_->Length(file, length);
   }
   IOCode Close(FileHandle file) override { return current_->Close(file); }
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
+    return current_->LockDataFile(name, waitMilliseconds, lock);
+  }
+  IOCode UnlockDataFile(LockHandle lock) override { return current_->UnlockDataFile(lock); }
 
  private:
   FileServices* current_ = &SystemFileServices();

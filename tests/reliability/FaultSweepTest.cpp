@@ -62,7 +62,9 @@ class RunModeller {
     calls_.push_back(
         {operation, ++numbers_[static_cast<std::size_t>(operation)], file_, output_, 0, {}});
   }
+  // The run lock is taken right before the create and released when the run ends, however.
   void Create() {
+    Call(Op::Lock);
     Call(Op::Open);
     file_.clear();
   }
@@ -92,7 +94,10 @@ class RunModeller {
     return file;
   }
 
-  ModelRun Finish(RunEnd end) { return {std::move(calls_), std::move(end), file_, output_}; }
+  ModelRun Finish(RunEnd end) {
+    Call(Op::Unlock);
+    return {std::move(calls_), std::move(end), file_, output_};
+  }
 
  private:
   Bytes file_;
@@ -166,6 +171,10 @@ std::vector<Failure> FailuresOf(Op operation) {
       return {{6, {}}, {1117, {}}};
     case Op::Close:  // nothing the run could report: the close only drops an old handle
       return {{1117, {}}};
+    case Op::Lock:  // the folder missing, a bad path, no descriptor left, refused
+      return {{2, {}}, {3, {}}, {4, {}}, {5, {}}};
+    case Op::Unlock:  // nothing the run could report: its work is done or has failed already
+      return {{1117, {}}};
   }
   return {};
 }
@@ -183,9 +192,11 @@ struct Expected {
 };
 
 Expected ExpectedAfter(const ModelRun& run, const ModelCall& call, const Failure& failure) {
-  if (call.operation == Op::Close)
+  if (call.operation == Op::Close || call.operation == Op::Unlock)
     return {run.end, run.finalBytes, run.finalOutput, FileState::Open};
-  const FileState state = call.operation == Op::Open ? FileState::Closed : FileState::Open;
+  // Before its first open the file variable is Closed (Associate), as after a failed open.
+  const bool opening = call.operation == Op::Open || call.operation == Op::Lock;
+  const FileState state = opening ? FileState::Closed : FileState::Open;
   if (failure.code)
     return {IOError(*failure.code), call.fileBefore, call.outputBefore, state};
   if (call.operation == Op::Read)

@@ -46,4 +46,15 @@ IOCode CountingFileServices::Close(FileHandle file) {
   return inner_.Close(file);
 }
 
+IOCode CountingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                          LockHandle& lock) {
+  tally_.Add(FileOperation::Lock);
+  return inner_.LockDataFile(name, waitMilliseconds, lock);
+}
+
+IOCode CountingFileServices::UnlockDataFile(LockHandle lock) {
+  tally_.Add(FileOperation::Unlock);
+  return inner_.UnlockDataFile(lock);
+}
+
 }  // namespace tf::test

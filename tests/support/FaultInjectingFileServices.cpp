@@ -86,4 +86,18 @@ IOCode FaultInjectingFileServices::Close(FileHandle file) {
   return fault && fault->code != 0 ? fault->code : code;
 }
 
+IOCode FaultInjectingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                                LockHandle& lock) {
+  if (const FileFault* fault = Next(FileOperation::Lock); fault != nullptr && fault->code != 0)
+    return fault->code;  // no lock is taken
+  return inner_.LockDataFile(name, waitMilliseconds, lock);
+}
+
+IOCode FaultInjectingFileServices::UnlockDataFile(LockHandle lock) {
+  // As with Close, the lock is released all the same, so the test leaves nothing held.
+  const FileFault* fault = Next(FileOperation::Unlock);
+  const IOCode code = inner_.UnlockDataFile(lock);
+  return fault != nullptr && fault->code != 0 ? fault->code : code;
+}
+
 }  // namespace tf::test

@@ -48,6 +48,8 @@ class FaultInjectingFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
+  IOCode UnlockDataFile(LockHandle lock) override;
 
  private:
   // Counts the call and returns the fault planned for it, if any.

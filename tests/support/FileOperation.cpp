@@ -19,6 +19,10 @@ std::string_view FileOperationName(FileOperation operation) {
       return "Length";
     case FileOperation::Close:
       return "Close";
+    case FileOperation::Lock:
+      return "Lock";
+    case FileOperation::Unlock:
+      return "Unlock";
   }
   return "?";
 }

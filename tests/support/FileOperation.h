@@ -1,4 +1,4 @@
-// The seven file-services operations as values, and a tally of calls per operation. Shared by
+// The nine file-services operations as values, and a tally of calls per operation. Shared by
 // the counting and the fault-injecting decorators so a test can name "the 3rd Read" in a plan.
 #pragma once
 
@@ -10,9 +10,9 @@
 
 namespace tf::test {
 
-enum class FileOperation { Open, Read, Write, Seek, Position, Length, Close };
+enum class FileOperation { Open, Read, Write, Seek, Position, Length, Close, Lock, Unlock };
 
-inline constexpr std::size_t kFileOperationCount = 7;
+inline constexpr std::size_t kFileOperationCount = 9;
 
 std::string_view FileOperationName(FileOperation operation);
 std::ostream& operator<<(std::ostream& out, FileOperation operation);

@@ -3,6 +3,7 @@
 #include "tests/support/PosixCallScript.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,10 @@ posix::PosixCalls PosixCallScript::Table() {
           [](int fd, int command, int argument) {
             return Scripted(PosixCall::Fcntl,
                             [&](Limit) { return ::fcntl(fd, command, argument); });
+          },
+      .flock =
+          [](int fd, int operation) {
+            return Scripted(PosixCall::Flock, [&](Limit) { return ::flock(fd, operation); });
           },
       // Linux releases the descriptor even when close reports an error, so a scripted
       // failure closes it too and then reports the error.

@@ -15,8 +15,8 @@
 
 namespace tf::test {
 
-enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Close };
-inline constexpr std::size_t kPosixCallCount = 7;
+enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Flock, Close };
+inline constexpr std::size_t kPosixCallCount = 8;
 
 class PosixCallScript {
  public:

@@ -100,6 +100,19 @@ class PosixBackendTest : public TemporaryDirectoryTest {
         handle_ = kNoFile;
         return code;
       }
+      case FileOperation::Lock: {
+        LockHandle lock = -1;
+        const IOCode code = services_.LockDataFile(path_.c_str(), kWaitForever, lock);
+        if (code == 0)
+          ::close(static_cast<int>(lock));
+        return code;
+      }
+      case FileOperation::Unlock: {
+        LockHandle lock = -1;
+        if (services_.LockDataFile(path_.c_str(), kWaitForever, lock) != 0)
+          return -1;
+        return services_.UnlockDataFile(lock);
+      }
     }
     return -1;
   }
@@ -120,6 +133,8 @@ constexpr std::array kRetriedCalls{
     CallRow{"Open", FileOperation::Open, PosixCall::Open},
     CallRow{"OpenFileTypeCheck", FileOperation::Open, PosixCall::Fstat},
     CallRow{"OpenBlockingRestored", FileOperation::Open, PosixCall::Fcntl},
+    CallRow{"LockFolderOpen", FileOperation::Lock, PosixCall::Open},
+    CallRow{"LockWait", FileOperation::Lock, PosixCall::Flock},
     CallRow{"Read", FileOperation::Read, PosixCall::Read},
     CallRow{"Write", FileOperation::Write, PosixCall::Write},
     CallRow{"Seek", FileOperation::Seek, PosixCall::Lseek},
@@ -169,6 +184,10 @@ constexpr std::array kFailures{
     FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
+    FailureRow{"LockFolderDenied", FileOperation::Lock, PosixCall::Open, EACCES, 5},
+    FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 2},
+    FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 33},
+    FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},
 };
 
 class FailingCall : public PosixBackendTest, public testing::WithParamInterface<FailureRow> {};

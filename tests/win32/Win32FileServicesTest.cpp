@@ -209,6 +209,52 @@ TEST_F(Win32FileTest, OpenOfAnythingButADiskFileIsRefused) {
   }
 }
 
+// ---- The run lock: a named mutex of the data file's full path ------------------------------
+
+// Tries the lock from a thread of its own, as another run would: the mutex already belongs to
+// the thread that holds it, so the same thread would get it again at once.
+struct LockAttempt {
+  Win32FileServices* services;
+  std::string name;
+  IOCode code = -1;
+};
+
+DWORD WINAPI TryLockForAMoment(LPVOID parameter) {
+  auto& attempt = *static_cast<LockAttempt*>(parameter);
+  LockHandle lock = 0;
+  attempt.code = attempt.services->LockDataFile(attempt.name.c_str(), 100, lock);
+  if (attempt.code == 0)
+    attempt.services->UnlockDataFile(lock);
+  return 0;
+}
+
+IOCode LockFromAnotherThread(Win32FileServices& services, const std::string& name) {
+  LockAttempt attempt{&services, name};
+  const HANDLE thread = ::CreateThread(nullptr, 0, TryLockForAMoment, &attempt, 0, nullptr);
+  if (thread == nullptr)
+    return -2;
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  return attempt.code;
+}
+
+TEST_F(Win32FileTest, TheRunLockKeepsASecondRunOnTheSameFileWaiting) {
+  LockHandle held = 0;
+  ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), kWaitForever, held), 0);
+  // Every spelling of the same file's path names the same lock; another file has its own.
+  std::string upper = dataFile_;
+  for (char& c : upper)
+    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const std::string& name : {dataFile_, upper, dir_.File(".\\File.dat")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(LockFromAnotherThread(services_, name), io_code::kWaitTimeout);
+  }
+  EXPECT_EQ(LockFromAnotherThread(services_, dir_.File("Other.dat")), 0);
+  EXPECT_EQ(services_.UnlockDataFile(held), 0);
+  EXPECT_EQ(LockFromAnotherThread(services_, dataFile_), 0);
+  EXPECT_TRUE(fs::is_empty(dir_.Path())) << "the lock left a file behind";
+}
+
 // ---- Read-only file: needs an unprivileged user --------------------------------------------
 // Wine maps the read-only attribute onto the file's write permission, which does not stop
 // root; CTest runs these tests alone, as an unprivileged user (run-unprivileged.sh).

@@ -6,10 +6,15 @@
 #include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
 
 namespace tf::posix {
 namespace {
@@ -41,6 +46,7 @@ constexpr std::array kErrnoToWindows{
     ErrnoRow{EXDEV, io_code::kNotSameDevice},
     ErrnoRow{ETXTBSY, io_code::kSharingViolation},  // a running program's file
     ErrnoRow{EAGAIN, io_code::kLockViolation},      // a mandatory lock or lease is held
+    ErrnoRow{ENOLCK, io_code::kLockViolation},      // the file system keeps no locks
     ErrnoRow{ENOSYS, io_code::kNotSupported},
     ErrnoRow{EOPNOTSUPP, io_code::kNotSupported},
     ErrnoRow{EEXIST, io_code::kFileExists},
@@ -87,6 +93,15 @@ int Descriptor(FileHandle file) {
   return static_cast<int>(file);
 }
 
+// The folder that holds `name`, as the system resolves it: "." for a bare name.
+std::string FolderOf(const char* name) {
+  const std::string path(name);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 IOCode WindowsCodeFromErrno(int error) {
@@ -105,6 +120,7 @@ PosixCalls RealPosixCalls() {
       .lseek = ::lseek,
       .fstat = ::fstat,
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+      .flock = ::flock,
       .close = ::close,
   };
 }
@@ -197,6 +213,53 @@ IOCode PosixFileServices::Close(FileHandle file) {
   if (calls_.close(Descriptor(file)) == -1 && errno != EINTR)
     return LastError();
   return io_code::kNone;
+}
+
+IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                       LockHandle& lock) {
+  // The folder: it stays the same through the run's opens, every run on the data file finds it
+  // by the same name, and locking it adds no open of the data file and no file beside it. Two
+  // runs on different data files of one folder wait for each other too.
+  const std::string folder = FolderOf(name);
+  const int fd = RetryOnInterrupt(
+      [&] { return calls_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (fd == -1)
+    return LastError();
+  if (const IOCode code = WaitForLock(fd, waitMilliseconds); code != 0) {
+    static_cast<void>(calls_.close(fd));
+    return code;
+  }
+  lock = fd;
+  return 0;
+}
+
+IOCode PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
+  if (waitMilliseconds == kWaitForever) {
+    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == -1)
+      return LastError();
+    return 0;
+  }
+  // flock has no timeout of its own: try, and try again every few milliseconds until the end.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+      return 0;
+    if (errno != EWOULDBLOCK)
+      return LastError();
+    const Clock::time_point now = Clock::now();
+    if (now >= end)
+      return io_code::kWaitTimeout;
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
+  }
+}
+
+IOCode PosixFileServices::UnlockDataFile(LockHandle lock) {
+  // Closing the folder's only descriptor releases its lock; not retried, as in Close.
+  if (calls_.close(static_cast<int>(lock)) == -1 && errno != EINTR)
+    return LastError();
+  return 0;
 }
 
 }  // namespace tf::posix

@@ -19,6 +19,7 @@ struct PosixCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fstat)(int fd, struct stat* status);
   int (*fcntl)(int fd, int command, int argument);
+  int (*flock)(int fd, int operation);
   int (*close)(int fd);
 };
 
@@ -41,9 +42,14 @@ class PosixFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
+  // Locks the data file's folder with flock: the data file itself is closed and opened again
+  // six times in a run, and a lock on one of its descriptors would go with that descriptor.
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
+  IOCode UnlockDataFile(LockHandle lock) override;
 
  private:
   IOCode RequireRegularFile(int fd);
+  IOCode WaitForLock(int fd, std::int32_t waitMilliseconds);
 
   PosixCalls calls_;
 };

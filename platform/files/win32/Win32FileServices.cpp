@@ -3,6 +3,10 @@
 // the Windows numbering (2 file not found, 5 access denied, 32 sharing violation, ...).
 #include "platform/files/win32/Win32FileServices.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 namespace tf::win32 {
 namespace {
 
@@ -10,7 +14,7 @@ namespace {
 // port): ERROR_ACCESS_DENIED, the number CreateFile itself reports for a folder, so every data
 // file that is not a file of records is refused alike, with a text of the code table, and with
 // the code the POSIX backend gives for a FIFO, a device or a socket.
-constexpr IOCode kNotADiskFile = ERROR_ACCESS_DENIED;
+constexpr IOCode kNotADiskFile = io_code::kAccessDenied;
 
 HANDLE AsHandle(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
@@ -18,6 +22,23 @@ HANDLE AsHandle(FileHandle file) {
 
 FileHandle AsFileHandle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
+}
+
+// The mutex of the data file at `fullPath`: one name per file, whatever way the path was
+// written (the system makes it full; letters are folded, as the file system ignores case for
+// ASCII), hashed, as a mutex name may be no longer than a path and holds no backslash. The
+// "Local" namespace is that of the log-on session.
+std::string RunLockName(std::string fullPath) {
+  std::uint64_t hash = 0xcbf29ce484222325U;  // FNV-1a
+  for (char& c : fullPath) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3U;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\typed-files-run-%016llx",
+                static_cast<unsigned long long>(hash));
+  return name;
 }
 
 DWORD DispositionFlag(Disposition disposition) {
@@ -40,6 +61,10 @@ Win32Calls RealWin32Calls() {
       .setFilePointerEx = ::SetFilePointerEx,
       .getFileSizeEx = ::GetFileSizeEx,
       .getFileType = ::GetFileType,
+      .getFullPathNameA = ::GetFullPathNameA,
+      .createMutexA = ::CreateMutexA,
+      .waitForSingleObject = ::WaitForSingleObject,
+      .releaseMutex = ::ReleaseMutex,
       .closeHandle = ::CloseHandle,
       .getLastError = ::GetLastError,
   };
@@ -125,6 +150,38 @@ IOCode Win32FileServices::Close(FileHandle file) {
   if (!calls_.closeHandle(AsHandle(file)))
     return LastError();
   return io_code::kNone;
+}
+
+IOCode Win32FileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                       LockHandle& lock) {
+  char full[4 * MAX_PATH];
+  const DWORD length = calls_.getFullPathNameA(name, sizeof full, full, nullptr);
+  if (length == 0)
+    return LastError();
+  if (length >= sizeof full)
+    return io_code::kFilenameTooLong;
+  const HANDLE mutex =
+      calls_.createMutexA(nullptr, FALSE, RunLockName(std::string(full, length)).c_str());
+  if (mutex == nullptr)
+    return LastError();
+  const DWORD waited = calls_.waitForSingleObject(
+      mutex, waitMilliseconds == kWaitForever ? INFINITE : static_cast<DWORD>(waitMilliseconds));
+  // An abandoned mutex was held by a run that ended without releasing it: it is ours now.
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    lock = AsFileHandle(mutex);
+    return 0;
+  }
+  const IOCode code = waited == WAIT_TIMEOUT ? io_code::kWaitTimeout : LastError();
+  static_cast<void>(calls_.closeHandle(mutex));
+  return code;
+}
+
+IOCode Win32FileServices::UnlockDataFile(LockHandle lock) {
+  const BOOL released = calls_.releaseMutex(AsHandle(lock));
+  const IOCode code = released ? 0 : LastError();
+  if (!calls_.closeHandle(AsHandle(lock)) && code == 0)
+    return LastError();
+  return code;
 }
 
 }  // namespace tf::win32

@@ -20,6 +20,10 @@ struct Win32Calls {
   decltype(&::SetFilePointerEx) setFilePointerEx;
   decltype(&::GetFileSizeEx) getFileSizeEx;
   decltype(&::GetFileType) getFileType;
+  decltype(&::GetFullPathNameA) getFullPathNameA;
+  decltype(&::CreateMutexA) createMutexA;
+  decltype(&::WaitForSingleObject) waitForSingleObject;
+  decltype(&::ReleaseMutex) releaseMutex;
   decltype(&::CloseHandle) closeHandle;
   // Read right after a call reports failure; a replaced call sets the number it wants seen.
   decltype(&::GetLastError) getLastError;
@@ -41,6 +45,11 @@ class Win32FileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
+  // Takes a named mutex derived from the data file's full path: a file of its own would be
+  // left beside the data file, and a lock on a handle of the data file would go with that
+  // handle, which a run closes and opens again six times.
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
+  IOCode UnlockDataFile(LockHandle lock) override;
 
  private:
   IOCode LastError() const;
