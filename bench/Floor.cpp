@@ -7,6 +7,7 @@
 // N records; LO and HI are the positions (from 1) of the span bounds, so c = HI - LO - 1 records
 // are summed and overwritten. DATA is the data file (default File.dat).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -50,9 +52,15 @@ class Calls {
   void Open(int extraFlags) {
     if (fd_ != -1)
       ::close(fd_);
-    fd_ = ::open(name_, O_RDWR | O_CLOEXEC | extraFlags, 0666);
+    fd_ = ::open(name_, O_RDWR | O_CLOEXEC | O_NONBLOCK | extraFlags, 0666);
     if (fd_ == -1)
       Die("open");
+    // The check that the data file is a regular file, and the open made blocking again.
+    struct stat status {};
+    if (::fstat(fd_, &status) == -1 || !S_ISREG(status.st_mode))
+      Die("fstat");
+    if (::fcntl(fd_, F_SETFL, 0) == -1)
+      Die("fcntl");
   }
   void Write(std::int32_t value) {
     if (::write(fd_, &value, kRecordSize) != static_cast<ssize_t>(kRecordSize))
@@ -103,8 +111,16 @@ int main(int argc, char** argv) {
   const std::int64_t lo = Number(argv[2]);
   const std::int64_t hi = Number(argv[3]);
   const std::int64_t span = hi - lo - 1;
-  Calls calls(argc == 5 ? argv[4] : "File.dat");
+  const std::string data = argc == 5 ? argv[4] : "File.dat";
+  Calls calls(data.c_str());
 
+  // The run lock: the data file's folder, locked from the create to the end of the listing and
+  // released when the process ends.
+  const std::size_t slash = data.rfind('/');
+  const std::string folderName = slash == std::string::npos ? "." : data.substr(0, slash + 1);
+  const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder == -1 || ::flock(folder, LOCK_EX) == -1)
+    Die("flock");
   calls.Open(O_CREAT | O_TRUNC);
   for (std::int64_t i = 0; i < n; ++i)
     calls.Write(static_cast<std::int32_t>(i));
