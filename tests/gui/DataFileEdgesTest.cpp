@@ -122,7 +122,9 @@ class DataFileEdgesTest : public QObject {
       if (folder == -1 || ::flock(folder, LOCK_EX) != 0) {
         ::_exit(1);
       }
-      static_cast<void>(::write(ready[1], "x", 1));
+      if (::write(ready[1], "x", 1) != 1) {
+        ::_exit(1);
+      }
       ::usleep(500000);
       ::close(::open("released", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
       ::_exit(0);  // the lock goes with the process
