@@ -148,6 +148,10 @@ class DataFileServices final : public FileServices {
     return services_->Length(file, length);
   }
   IOCode Close(FileHandle file) override { return services_->Close(file); }
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
+    return services_->LockDataFile(name, waitMilliseconds, lock);
+  }
+  IOCode UnlockDataFile(LockHandle lock) override { return services_->UnlockDataFile(lock); }
 
  private:
   FileServices* services_ = &SystemFileServices();
