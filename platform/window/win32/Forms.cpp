@@ -36,6 +36,31 @@ void FocusForActivation(TForm::Impl& form) {
     ::SetFocus(target);
 }
 
+// Moves the client to `position` along `bar`, kept within what the components' extent leaves
+// beyond the client: the offset is the form's own, and the children move with it.
+void ScrollTo(TForm::Impl& form, int bar, int position) {
+  RECT client{};
+  ::GetClientRect(form.window, &client);
+  const LONG extent = bar == SB_HORZ ? form.extent.cx : form.extent.cy;
+  const LONG page = bar == SB_HORZ ? client.right : client.bottom;
+  position = std::clamp(position, 0, static_cast<int>(std::max<LONG>(extent - page, 0)));
+  LONG& offset = bar == SB_HORZ ? form.scroll.x : form.scroll.y;
+  const int delta = static_cast<int>(offset) - position;
+  if (delta == 0)
+    return;
+  offset = position;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  ::SetScrollInfo(form.window, bar, &info, TRUE);
+  ::ScrollWindowEx(form.window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
+                   nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+// The scroll bars follow the client's size. A larger client leaves less to scroll, so a client
+// scrolled further than that is brought back: the system takes the bars away once everything
+// fits, and the components must not stay where the bars scrolled them.
 void UpdateScrollBars(TForm::Impl& form) {
   RECT client{};
   ::GetClientRect(form.window, &client);
@@ -50,6 +75,8 @@ void UpdateScrollBars(TForm::Impl& form) {
   };
   set(SB_HORZ, form.extent.cx, client.right);
   set(SB_VERT, form.extent.cy, client.bottom);
+  ScrollTo(form, SB_HORZ, static_cast<int>(form.scroll.x));
+  ScrollTo(form, SB_VERT, static_cast<int>(form.scroll.y));
 }
 
 void Scroll(TForm::Impl& form, int bar, WPARAM request) {
@@ -86,17 +113,7 @@ void Scroll(TForm::Impl& form, int bar, WPARAM request) {
     default:
       break;
   }
-  position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - page + 1));
-  LONG& offset = bar == SB_HORZ ? form.scroll.x : form.scroll.y;
-  const int delta = static_cast<int>(offset) - position;
-  if (delta == 0)
-    return;
-  offset = position;
-  info.fMask = SIF_POS;
-  info.nPos = position;
-  ::SetScrollInfo(form.window, bar, &info, TRUE);
-  ::ScrollWindowEx(form.window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
-                   nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  ScrollTo(form, bar, position);
 }
 
 LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
