@@ -99,11 +99,20 @@ void SetStartupShowRequestForTesting(std::optional<int> showRequest) {
 void TApplication::Impl::Run(TForm& main) {
   terminated_ = false;
   // Maximized, or minimized without activation; any other request shows the designed state.
+  // The system replaces the process's first ShowWindow(SW_SHOWNORMAL) of a top-level, unowned
+  // window with a caption by the launcher's STARTUPINFO.wShowWindow, so a launch that asks for a
+  // hidden or minimised window would get one. The designed state is therefore shown with
+  // SetWindowPos, which that replacement never touches; the two states asked for are explicit
+  // ShowWindow values, which it does not replace either.
+  HWND window = main.Native().window;
   const int request = StartupShowRequest();
-  const int show =
-      request == SW_SHOWMAXIMIZED || request == SW_SHOWMINNOACTIVE ? request : SW_SHOWNORMAL;
-  ::ShowWindow(main.Native().window, show);
-  ::UpdateWindow(main.Native().window);
+  if (request == SW_SHOWMAXIMIZED || request == SW_SHOWMINNOACTIVE) {
+    ::ShowWindow(window, request);
+  } else {
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(window);
+  }
+  ::UpdateWindow(window);
   while (!terminated_) {
     Application->Guarded([this] {
       MSG message;
