@@ -15,10 +15,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/Transform.h"
 #include "platform/window/Rules.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
+#include "tests/support/FaultInjectingFileServices.h"
+#include "ui/MemoLines.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -34,6 +37,7 @@ struct SeenBox {
   bool modal = false;
   bool clickWhileShownRan = false;
   bool textAsWritten = false;  // not read as markup
+  QString memo2;               // Memo2's text while the box was shown
 };
 
 // The box's text label shows its text character for character, whatever it looks like.
@@ -111,6 +115,26 @@ class FailureDisplayTest : public QObject {
     QCOMPARE(seen_.shown, 1);
   }
 
+  // A read of the listing fails: while the box is shown, Memo2 holds the lines listed before it.
+  // The two scans read the five records each and the span two, so read 15 is the listing's
+  // third.
+  void failureDuringTheListingLeavesTheListedLinesInMemo2() {
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    tf::test::FaultInjectingFileServices faulty(
+        tf::SystemFileServices(), {tf::test::FileFault::Failing(tf::test::FileOperation::Read, 15,
+                                                                tf::io_code::kDeviceError)});
+    tf::TRecordFile file(faulty);
+    tf::Application->Guarded([&] {
+      tf::MemoInputLines input(form_->Memo1->Lines());
+      tf::MemoOutputLines output(form_->Memo2->Lines());
+      tf::RunTransform(file, input, output);
+    });
+    QCOMPARE(faulty.FaultsInjected(), std::int64_t{1});
+    QCOMPARE(seen_.shown, 1);
+    QCOMPARE(seen_.text, QStringLiteral("I/O error 1117."));
+    QCOMPARE(seen_.memo2, QStringLiteral("9\n6\n"));
+  }
+
   void errorOutsideAClickIsShownByTheOuterGuard() {
     tf::test::EditIn(*form_, "Memo1").setFocus();
     ThrowingReceiver receiver;
@@ -171,6 +195,8 @@ class FailureDisplayTest : public QObject {
              title);
   }
 
+  // Also when started through a link of another name (CTest's tf_gui_title_through_a_link): the
+  // system reports the running program as the file the link points to.
   void titleIsMadeFromTheRunningProgram() {
     QCOMPARE(QString::fromStdString(tf::Application->Title()),
              QStringLiteral("tf_gui_failure_tests"));
@@ -181,6 +207,7 @@ class FailureDisplayTest : public QObject {
     ++seen_.shown;
     seen_.text = box.text();
     seen_.textAsWritten = ShowsTextAsWritten(box);
+    seen_.memo2 = tf::test::EditIn(*form_, "Memo2").toPlainText();
     seen_.caption = box.windowTitle();
     seen_.icon = box.icon();
     seen_.buttons = static_cast<int>(box.buttons().size());

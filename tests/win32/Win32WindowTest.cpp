@@ -15,8 +15,10 @@
 #include "platform/window/Application.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
+#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "ui/MemoLines.h"
 #include "ui/Unit1.h"
 
 namespace tf {
@@ -235,6 +237,30 @@ TEST_F(Win32WindowTest, AWrappedLineGivesOneNumberPerRow) {
   ASSERT_GT(rows, 1) << "the line must be wider than the box";
   ASSERT_FALSE(Click().shown);
   EXPECT_EQ(form_->Memo2->Lines().Count(), rows);
+}
+
+// A read of the listing fails: while the box is shown, Memo2 holds the lines listed before it.
+// The two scans read the five records each and the span two, so read 15 is the listing's third.
+TEST_F(Win32WindowTest, AFailureDuringTheListingLeavesTheListedLinesInMemo2) {
+  SetMemo1("9\r\n2\r\n4\r\n1\r\n7");
+  test::FaultInjectingFileServices faulty(
+      SystemFileServices(),
+      {test::FileFault::Failing(test::FileOperation::Read, 15, io_code::kDeviceError)});
+  TRecordFile file(faulty);
+  ErrorBoxSeen box;
+  {
+    ErrorBoxWatcher watcher(window_, Memo2());
+    Application->Guarded([&] {
+      MemoInputLines input(form_->Memo1->Lines());
+      MemoOutputLines output(form_->Memo2->Lines());
+      RunTransform(file, input, output);
+    });
+    box = watcher.Seen();
+  }
+  EXPECT_EQ(faulty.FaultsInjected(), 1);
+  ASSERT_TRUE(box.shown);
+  EXPECT_EQ(Utf8FromWide(box.text), "I/O error 1117.");
+  EXPECT_EQ(Utf8FromWide(box.memo2), "9\r\n6\r\n");
 }
 
 // ---- the display lines of the real EDIT control -------------------------------------------
@@ -463,6 +489,109 @@ TEST_F(Win32WindowTest, Button1IsTheDefaultButtonOnlyWhileFocused) {
   ::SetFocus(Memo1());
   EXPECT_FALSE(isDefault());
 }
+
+// The pixels `text` darkens when drawn in `font` in black on white.
+int InkOf(HFONT font, std::wstring_view text) {
+  constexpr int kWidth = 200;
+  constexpr int kHeight = 40;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(nullptr, screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previousBitmap = ::SelectObject(dc, bitmap);
+  HGDIOBJ previousFont = ::SelectObject(dc, font);
+  RECT all{0, 0, kWidth, kHeight};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::TextOutW(dc, 2, 2, text.data(), static_cast<int>(text.size()));
+  ::GdiFlush();
+  int ink = 0;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    if ((pixels[i] & 0xFFFFFFu) != 0xFFFFFFu)
+      ++ink;
+  }
+  ::SelectObject(dc, previousFont);
+  ::SelectObject(dc, previousBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return ink;
+}
+
+// Label1's own font is its description's bold 10 pt: the control is given the font asked for
+// in weight 700, and its text is drawn with more ink than in the same font without bold.
+TEST_F(Win32WindowTest, Label1IsAskedForAndDrawnInBold) {
+  const auto font = reinterpret_cast<HFONT>(Send(Named("Label1"), WM_GETFONT));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW asked{};
+  ASSERT_NE(::GetObjectW(font, sizeof asked, &asked), 0);
+  EXPECT_EQ(asked.lfWeight, FW_BOLD);
+  LOGFONTW regular = asked;
+  regular.lfWeight = FW_NORMAL;
+  HFONT regularFont = ::CreateFontIndirectW(&regular);
+  const std::wstring caption = TextOf(Named("Label1"));
+  const int boldInk = InkOf(font, caption);
+  const int regularInk = InkOf(regularFont, caption);
+  ::DeleteObject(regularFont);
+  EXPECT_GT(boldInk, regularInk) << "face " << Utf8FromWide(asked.lfFaceName);
+}
+
+// ---- scrolling: the components stay reachable and in place when the window's size changes --
+
+struct ResizeCase {
+  const char* name;
+  int width, height;  // the outer size the window is given after scrolling
+};
+
+constexpr ResizeCase kResizeCases[] = {
+    {"DesignedSize", 271, 273},
+    {"Large", 600, 600},
+};
+
+class Win32ResizeTest : public Win32WindowTest, public testing::WithParamInterface<ResizeCase> {
+ protected:
+  POINT PlaceOfMemo1() const {
+    RECT at{};
+    ::GetWindowRect(Memo1(), &at);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+    return {at.left, at.top};
+  }
+  void Resize(int width, int height) const {
+    ::SetWindowPos(window_, nullptr, 0, 0, width, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ProcessPendingMessages();
+  }
+};
+
+// Scrolled to the bottom right of a small window, then enlarged so that everything fits: the
+// components are back at their designed places, and no scroll bar is left.
+TEST_P(Win32ResizeTest, AnEnlargedWindowShowsTheComponentsAtTheirPlaces) {
+  Resize(160, 160);
+  Send(window_, WM_HSCROLL, SB_BOTTOM);
+  Send(window_, WM_VSCROLL, SB_BOTTOM);
+  ProcessPendingMessages();
+  const POINT scrolled = PlaceOfMemo1();
+  ASSERT_LT(scrolled.x, 8) << "the small window scrolled";
+  ASSERT_LT(scrolled.y, 48);
+
+  Resize(GetParam().width, GetParam().height);
+  const POINT place = PlaceOfMemo1();
+  EXPECT_EQ(place.x, 8);
+  EXPECT_EQ(place.y, 48);
+  const auto style = static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE));
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Win32ResizeTest, testing::ValuesIn(kResizeCases), test::RowName());
 
 // ---- density: the components follow the text height, the window keeps its size ----------
 
