@@ -3,11 +3,14 @@
 // odd input, a closed standard stream. Checks the exit status, the exact text on standard
 // error, and that File.dat holds records and nothing else.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +223,24 @@ TEST_F(CliFault, OutOfMemoryIsSaidPlainly) {
          "head -c 200000000 /dev/zero | tr '\\0' 7 | (ulimit -v 100000; \"$CLI\" >out 2>err; "
          "echo $? >status)",
          false, 1, "typed-files-cli: out of memory.\n", "", Bytes{}});
+}
+
+// TMPDIR on a tmpfs of one page (mounted when the tests run as root): the copy of a pipe finds
+// no room, and the run ends with the system's reason before the data file is made.
+TEST_F(CliFault, FullTemporaryFolderIsSaidPlainly) {
+  const fs::path spool = dir_.Path() / "spool";
+  fs::create_directory(spool);
+  if (::mount("tmpfs", spool.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                 << "); NoRoomForTheTemporaryCopy covers a full temporary folder instead";
+  }
+  Check({"FullTemporaryFolder",
+         "cat big.txt | TMPDIR=spool \"$CLI\" >out 2>err; echo $? >status; "
+         "ls -A spool >>err; test ! -e File.dat || echo File.dat made >>err",
+         false, 1,
+         "typed-files-cli: cannot copy standard input into 'spool': No space left on device.\n", "",
+         std::nullopt});
+  ::umount2(spool.c_str(), MNT_DETACH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName());
