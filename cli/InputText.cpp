@@ -131,12 +131,10 @@ class FileInputLines final : public InputLines {
   // Reads on to the end after the last counted line: nothing more may come, and every line
   // must have been the one counted.
   void CheckNothingChanged() {
-    const std::string last = current_;
     while (ReadNextLine([&](std::string_view line) { fetched_.Add(line); })) {
     }
     if (!(fetched_ == counted_))
       Changed();
-    current_ = last;
   }
 
   [[noreturn]] void Changed() const {
