@@ -271,16 +271,6 @@ TEST(BackendDifferences, EveryNamedOneIsARowOfTheDocumentedTable) {
 
 }  // namespace
 
-std::vector<std::string> DisplayLines(TMemo& memo) {
-  TMemoLines& lines = memo.Lines();
-  std::vector<std::string> result;
-  const std::int64_t count = lines.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    result.emplace_back(lines.Line(i));
-  }
-  return result;
-}
-
 }  // namespace tf::test
 
 int main(int argc, char** argv) {

@@ -33,23 +33,6 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-// Handles what is in the queue until it has stayed empty for a while: input that SendInput
-// queued, and the messages it leads to, arrive over a few turns.
-void Settle() {
-  const auto giveUp = std::chrono::steady_clock::now() + 5s;
-  int quietTurns = 0;
-  while (quietTurns < 4 && std::chrono::steady_clock::now() < giveUp) {
-    // The box watcher's timer ticks all the time; it is no sign of work still to come.
-    if (::GetQueueStatus(QS_ALLINPUT & ~UINT{QS_TIMER}) != 0) {
-      ProcessPendingMessages();
-      quietTurns = 0;
-    } else {
-      ++quietTurns;
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-}
-
 INPUT KeyInput(WORD key, bool release, bool extended = false) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -132,6 +115,35 @@ bool PutOnClipboard(std::string_view bytes, HWND owner) {
   return put;
 }
 
+WORD VirtualKey(Key key) {
+  switch (key) {
+    case Key::Enter:
+    case Key::KeypadEnter:
+      return VK_RETURN;
+    case Key::Tab:
+      return VK_TAB;
+    case Key::Left:
+      return VK_LEFT;
+    case Key::Right:
+      return VK_RIGHT;
+    case Key::Up:
+      return VK_UP;
+    case Key::Down:
+      return VK_DOWN;
+    case Key::Space:
+      return VK_SPACE;
+    case Key::Escape:
+      return VK_ESCAPE;
+  }
+  return 0;
+}
+
+// The keypad's Enter and the arrow keys of the arrow block are the keyboard's extended keys.
+bool IsExtended(Key key) {
+  return key == Key::KeypadEnter || key == Key::Left || key == Key::Right || key == Key::Up ||
+         key == Key::Down;
+}
+
 class Win32WindowDriver final : public WindowDriver {
  public:
   Win32WindowDriver() {
@@ -147,95 +159,48 @@ class Win32WindowDriver final : public WindowDriver {
 
   Backend Which() const override { return Backend::Win32; }
 
-  TForm1& Start(int pixelsPerInch) override {
-    Stop();
-    SetScreenPixelsPerInchForTesting(pixelsPerInch);
-    form_ = std::make_unique<TForm1>();
-    SetScreenPixelsPerInchForTesting(std::nullopt);
-    HWND window = form_->Native().window;
+ private:
+  void ShowActive(TForm1& form) override {
+    HWND window = form.Native().window;
     ::ShowWindow(window, SW_SHOWNORMAL);
     ::SetForegroundWindow(window);
     ::SetActiveWindow(window);
-    Settle();
-    return *form_;
   }
 
-  void Play(const Step& step) override {
-    switch (step.action) {
-      case Step::Action::Type: {
-        for (const wchar_t c : win32::WideFromUtf8(step.text)) {
-          if (c == L'\n') {
-            Stroke(VK_RETURN, kNoModifier);
-          } else {
-            Send({CharacterInput(c, false), CharacterInput(c, true)});
-          }
-          Settle();
-        }
-        break;
-      }
-      case Step::Action::Press:
-        PressKey(step.key, step.modifiers);
-        break;
-      case Step::Action::Paste:
-        if (!PutOnClipboard(step.text, form_->Native().window)) {
-          ADD_FAILURE() << "cannot put the paste on the clipboard";
-        }
-        Stroke('V', kControl);
-        break;
-      case Step::Action::Click:
-        ClickAt(WindowOf(step.target));
-        break;
+  void TypeCharacters(std::string_view utf8) override {
+    for (const wchar_t c : win32::WideFromUtf8(utf8)) {
+      Send({CharacterInput(c, false), CharacterInput(c, true)});
+      Settle();
     }
-    Settle();
   }
 
-  const std::vector<BoxSeen>& Boxes() const override { return boxes_; }
-
-  void Stop() override {
-    form_.reset();
-    boxes_.clear();
-    Settle();
+  void PressKey(Key key, unsigned modifiers) override {
+    Stroke(VirtualKey(key), modifiers, IsExtended(key));
   }
 
- private:
-  HWND WindowOf(Component component) const {
-    const TControl* control = form_->Button1;
-    if (component == Component::Memo1)
-      control = form_->Memo1;
-    else if (component == Component::Memo2)
-      control = form_->Memo2;
-    return control->Native().Window();
+  void PasteText(std::string_view bytes) override {
+    if (!PutOnClipboard(bytes, Form()->Native().window)) {
+      ADD_FAILURE() << "cannot put the paste on the clipboard";
+    }
+    Stroke('V', kControl);
   }
 
-  static void PressKey(Key key, unsigned modifiers) {
-    switch (key) {
-      case Key::Enter:
-        Stroke(VK_RETURN, modifiers);
-        break;
-      case Key::KeypadEnter:
-        Stroke(VK_RETURN, modifiers, true);
-        break;
-      case Key::Tab:
-        Stroke(VK_TAB, modifiers);
-        break;
-      case Key::Left:
-        Stroke(VK_LEFT, modifiers, true);
-        break;
-      case Key::Right:
-        Stroke(VK_RIGHT, modifiers, true);
-        break;
-      case Key::Up:
-        Stroke(VK_UP, modifiers, true);
-        break;
-      case Key::Down:
-        Stroke(VK_DOWN, modifiers, true);
-        break;
-      case Key::Space:
-        Stroke(VK_SPACE, modifiers);
-        break;
-      case Key::Escape:
-        Stroke(VK_ESCAPE, modifiers);
-        break;
+  void ClickAtTheMiddleOf(TControl& control) override { ClickAt(control.Native().Window()); }
+
+  // Handles what is in the queue until it has stayed empty for a while: input that SendInput
+  // queued, and the messages it leads to, arrive over a few turns.
+  void Settle() override {
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    int quietTurns = 0;
+    while (quietTurns < 4 && std::chrono::steady_clock::now() < giveUp) {
+      // The box watcher's timer ticks all the time; it is no sign of work still to come.
+      if (::GetQueueStatus(QS_ALLINPUT & ~UINT{QS_TIMER}) != 0) {
+        ProcessPendingMessages();
+        quietTurns = 0;
+      } else {
+        ++quietTurns;
+        std::this_thread::sleep_for(5ms);
+      }
     }
   }
 
@@ -259,15 +224,14 @@ class Win32WindowDriver final : public WindowDriver {
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Win32WindowDriver* self = current_;
     HWND box = nullptr;
-    if (self == nullptr || self->form_ == nullptr ||
+    if (self == nullptr || self->Form() == nullptr ||
         ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindBox,
                             reinterpret_cast<LPARAM>(&box)) != FALSE ||
         box == nullptr)
       return;
     std::wstring text;
     ::EnumChildWindows(box, &Win32WindowDriver::ReadText, reinterpret_cast<LPARAM>(&text));
-    self->boxes_.push_back(BoxSeen{win32::Utf8FromWide(text), win32::Utf8FromWide(TextOf(box)),
-                                   DisplayLines(*self->form_->Memo2)});
+    self->SeeBox(win32::Utf8FromWide(text), win32::Utf8FromWide(TextOf(box)));
     if (HWND ok = ::GetDlgItem(box, IDOK))
       ::SendMessageW(ok, BM_CLICK, 0, 0);
     else
@@ -276,8 +240,6 @@ class Win32WindowDriver final : public WindowDriver {
 
   static inline Win32WindowDriver* current_ = nullptr;
   UINT_PTR timer_ = 0;
-  std::unique_ptr<TForm1> form_;
-  std::vector<BoxSeen> boxes_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The one driver interface the behaviour table is played through: a fresh Form1 on one window
-// backend, real input events for each step, and what the failure box showed. QtWindowDriver.cpp
-// and Win32WindowDriver.cpp implement it; the test links exactly one.
+// backend, each step as real input events, and what the failure box showed. The steps and the
+// form's life are played here once; QtWindowDriver.cpp and Win32WindowDriver.cpp give only the
+// input and the box watching of their backend, and the test links exactly one of them.
 #pragma once
 
 #include <memory>
@@ -15,8 +16,8 @@ namespace tf::test {
 
 // One failure box, read while it was shown and then closed with OK.
 struct BoxSeen {
-  std::string text;     // as the user reads it (markup it was drawn as is taken as drawn)
-  std::string caption;  // UTF-8
+  std::string text;                // as the user reads it (markup drawn as markup is read so)
+  std::string caption;             // UTF-8
   std::vector<std::string> memo2;  // Memo2's display lines at that moment
 };
 
@@ -27,14 +28,33 @@ class WindowDriver {
   virtual Backend Which() const = 0;
   // A new Form1 laid out for `pixelsPerInch`, shown and active as at the program's start; any
   // earlier one is destroyed first.
-  virtual TForm1& Start(int pixelsPerInch) = 0;
+  TForm1& Start(int pixelsPerInch);
   // Plays one step and returns once its effects (a whole run and its failure box among them)
   // are over.
-  virtual void Play(const Step& step) = 0;
+  void Play(const Step& step);
   // The boxes shown since Start, in order.
-  virtual const std::vector<BoxSeen>& Boxes() const = 0;
+  const std::vector<BoxSeen>& Boxes() const { return boxes_; }
   // Destroys the form.
-  virtual void Stop() = 0;
+  void Stop();
+
+ protected:
+  TForm1* Form() const { return form_.get(); }
+  // For the backend's box watcher: a box it found shown, before it closes it with OK.
+  void SeeBox(std::string text, std::string caption);
+
+ private:
+  virtual void ShowActive(TForm1& form) = 0;
+  // Characters typed as key strokes into the focused control; no line breaks.
+  virtual void TypeCharacters(std::string_view utf8) = 0;
+  virtual void PressKey(Key key, unsigned modifiers) = 0;
+  // Puts the bytes on the clipboard as the system's plain text and pastes them with Ctrl+V.
+  virtual void PasteText(std::string_view bytes) = 0;
+  virtual void ClickAtTheMiddleOf(TControl& control) = 0;
+  // Handles the events that input and the work it set off are still to deliver.
+  virtual void Settle() = 0;
+
+  std::unique_ptr<TForm1> form_;
+  std::vector<BoxSeen> boxes_;
 };
 
 // The backend this test program is built for.

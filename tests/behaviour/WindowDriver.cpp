@@ -1,0 +1,73 @@
+// The backend-free part of the behaviour table's driver: the form's life, the dispatch of a
+// step to the backend's input, and what a box showed.
+#include "tests/behaviour/WindowDriver.h"
+
+#include "platform/window/Density.h"
+
+namespace tf::test {
+
+TForm1& WindowDriver::Start(int pixelsPerInch) {
+  Stop();
+  SetScreenPixelsPerInchForTesting(pixelsPerInch);
+  form_ = std::make_unique<TForm1>();
+  SetScreenPixelsPerInchForTesting(std::nullopt);
+  ShowActive(*form_);
+  Settle();
+  return *form_;
+}
+
+void WindowDriver::Play(const Step& step) {
+  switch (step.action) {
+    case Step::Action::Type: {
+      // "\n" is the Enter key.
+      std::string_view rest = step.text;
+      for (std::size_t end = rest.find('\n'); end != std::string_view::npos;
+           end = rest.find('\n')) {
+        TypeCharacters(rest.substr(0, end));
+        PressKey(Key::Enter, kNoModifier);
+        rest.remove_prefix(end + 1);
+      }
+      TypeCharacters(rest);
+      break;
+    }
+    case Step::Action::Press:
+      PressKey(step.key, step.modifiers);
+      break;
+    case Step::Action::Paste:
+      PasteText(step.text);
+      break;
+    case Step::Action::Click: {
+      TControl* control = form_->Button1;
+      if (step.target == Component::Memo1) {
+        control = form_->Memo1;
+      } else if (step.target == Component::Memo2) {
+        control = form_->Memo2;
+      }
+      ClickAtTheMiddleOf(*control);
+      break;
+    }
+  }
+  Settle();
+}
+
+void WindowDriver::Stop() {
+  form_.reset();
+  boxes_.clear();
+  Settle();
+}
+
+void WindowDriver::SeeBox(std::string text, std::string caption) {
+  boxes_.push_back(BoxSeen{std::move(text), std::move(caption), DisplayLines(*form_->Memo2)});
+}
+
+std::vector<std::string> DisplayLines(TMemo& memo) {
+  TMemoLines& lines = memo.Lines();
+  std::vector<std::string> result;
+  const std::int64_t count = lines.Count();
+  for (std::int64_t i = 0; i < count; ++i) {
+    result.emplace_back(lines.Line(i));
+  }
+  return result;
+}
+
+}  // namespace tf::test
