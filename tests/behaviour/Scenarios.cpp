@@ -112,12 +112,9 @@ const auto kScenarios = std::to_array<Scenario>({
      NotRun(Lines({}), kMemo2)},
     {"Button1_Up_ToMemo2", {Press(Key::Tab, kShift), Press(Key::Up)}, NotRun(Lines({}), kMemo2)},
     // The text stays as it was, the caret where it was: the next key types, it replaces nothing.
-    {.name = "Tab_IntoMemo1_KeepsTheCaret",
-     .steps = {Type("5"), Press(Key::Tab), Press(Key::Tab), Press(Key::Tab), Type("6")},
-     .expected = NotRun(Lines({"56"}), kMemo1),
-     .pending = "Tab into Memo1 selects its whole text in the Win32 box (the system's dialog "
-                "keys), so the next key replaces it",
-     .pendingOn = {Backend::Win32}},
+    {"Tab_IntoMemo1_KeepsTheCaret",
+     {Type("5"), Press(Key::Tab), Press(Key::Tab), Press(Key::Tab), Type("6")},
+     NotRun(Lines({"56"}), kMemo1)},
 
     // ---- keys on Button1: Space and plain Enter click it, nothing else does -------------------
     {"Button1_Space_Runs",

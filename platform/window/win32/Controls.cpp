@@ -1,6 +1,6 @@
 // Win32 side of the controls' behaviour: every control subclassed so that its messages run
 // inside the guard, the push button's keyboard rules (the default button only while it has the
-// focus; the arrow keys move the focus along the tab order), and a text box's paste.
+// focus; the arrow keys move the focus along the tab order), and a text box's paste and focus.
 #include <optional>
 #include <string>
 
@@ -77,7 +77,13 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
 // What looks like a line break in a text box is one: the EDIT control breaks lines only at
 // CR LF and would show a pasted LF, lone CR, U+2028 or U+2029 inside one line, so a paste goes
 // in with each of them as CR LF, as one step the box can undo.
+//
+// Tab into a box leaves its text unselected and the caret where it was, as in the Qt box: the
+// system's dialog keys select the whole text of an edit control that asks for it
+// (DLGC_HASSETSEL), and the next key typed would then replace all the numbers.
 LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE)
+    return CallSystemProcedure(window, message, wParam, lParam) & ~LRESULT{DLGC_HASSETSEL};
   if (message == WM_PASTE && (::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0) {
     if (const std::optional<std::wstring> text = ClipboardText(window)) {
       const std::wstring pasted = win32::WithCrLfForEveryBreak(*text);
