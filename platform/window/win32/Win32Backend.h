@@ -36,8 +36,10 @@ class TControl::Impl {
   HWND window_;
 };
 
-// The display lines of a multi-line EDIT control, which keeps its own word-wrapped rows:
-// EM_GETLINECOUNT and EM_GETLINE count and fetch them.
+// The display lines of a multi-line EDIT control, which keeps its own word-wrapped rows. Count
+// takes one snapshot of the text (WM_GETTEXT) and finds its rows; the fetches of the same
+// command answer from it. A system's control may find a row by walking its rows from the first,
+// so the control is asked for its row breaks only inside lines that might wrap.
 class TMemoLines::Impl {
  public:
   explicit Impl(TControl::Impl& box) : edit_(box.Window()) {}
@@ -51,8 +53,20 @@ class TMemoLines::Impl {
   void InsertCollected();
 
  private:
+  // One display line: a row of the control, as its place in text_.
+  struct Row {
+    std::size_t start;
+    std::size_t length;
+  };
+  void TakeSnapshot();
+  bool AddRowsOfLine(std::size_t start, std::size_t next);
+  void AddEveryRowFromTheControl();
+
   HWND edit_;
   std::wstring pendingAppends_;
+  // The control's text when the rows were found, and the rows; empty rows_ means no snapshot.
+  std::wstring text_;
+  std::vector<Row> rows_;
   std::string lineUtf8_;
 };
 
