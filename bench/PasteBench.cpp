@@ -19,9 +19,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/qt/QtBackend.h"
+#include "platform/window/Application.h"
+#include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
-#include "window/Application.h"
 
 namespace {
 

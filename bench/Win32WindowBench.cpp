@@ -24,9 +24,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/Win32Backend.h"
+#include "platform/window/Application.h"
+#include "platform/window/win32/Win32Backend.h"
 #include "ui/Unit1.h"
-#include "window/Application.h"
 
 namespace {
 
