@@ -189,7 +189,14 @@ void TMemoLines::Impl::Clear() {
 // line, or it is not, and line Count() lies past the last line. So appends are collected and
 // inserted at the end.
 void TMemoLines::Impl::Collect(std::string_view text) {
-  pendingAppends_ += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  // Listed numbers are ASCII, which goes in as Latin-1 without a string of its own per line.
+  const auto size = static_cast<qsizetype>(text.size());
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    pendingAppends_ += QLatin1StringView(text.data(), size);
+  } else {
+    pendingAppends_ += QString::fromUtf8(text.data(), size);
+  }
   pendingAppends_ += u'\n';
 }
 
