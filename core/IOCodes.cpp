@@ -25,9 +25,19 @@ constexpr std::array kIOCodeTable{
     IOCodeRow{io_code::kInvalidNumericInput, "Invalid numeric input"},
 };
 
-thread_local IOCode pendingCode = io_code::kNone;
-
 }  // namespace
+
+namespace detail {
+
+constinit thread_local IOCode pendingIOCode = io_code::kNone;
+
+void RaisePendingIOCode() {
+  const IOCode code = pendingIOCode;
+  pendingIOCode = io_code::kNone;  // reported once, never again
+  throw EInOutError(IOErrorMessage(code), code);
+}
+
+}  // namespace detail
 
 std::string IOErrorMessage(IOCode code) {
   for (const IOCodeRow& row : kIOCodeTable) {
@@ -38,19 +48,11 @@ std::string IOErrorMessage(IOCode code) {
 }
 
 IOCode PendingIOCode() noexcept {
-  return pendingCode;
+  return detail::pendingIOCode;
 }
 
 void SetPendingIOCode(IOCode code) noexcept {
-  pendingCode = code;
-}
-
-void CheckIO() {
-  if (pendingCode == io_code::kNone)
-    return;
-  const IOCode code = pendingCode;
-  pendingCode = io_code::kNone;  // reported once, never again
-  throw EInOutError(IOErrorMessage(code), code);
+  detail::pendingIOCode = code;
 }
 
 }  // namespace tf

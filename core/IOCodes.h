@@ -11,11 +11,21 @@ namespace tf {
 // The error text of `code`: the code table's row, or "I/O error <code>".
 std::string IOErrorMessage(IOCode code);
 
+namespace detail {
+// The calling thread's pending code. Constant-initialised, so reaching it from another file
+// needs no call: CheckIO runs after every record operation, and its test stays inline.
+extern constinit thread_local IOCode pendingIOCode;
+[[noreturn]] void RaisePendingIOCode();
+}  // namespace detail
+
 // The calling thread's pending code; a failing record operation stores its code here.
 IOCode PendingIOCode() noexcept;
 void SetPendingIOCode(IOCode code) noexcept;
 
 // Raises EInOutError for a pending code and resets it to 0; does nothing when none is pending.
-void CheckIO();
+inline void CheckIO() {
+  if (detail::pendingIOCode != io_code::kNone) [[unlikely]]
+    detail::RaisePendingIOCode();
+}
 
 }  // namespace tf
