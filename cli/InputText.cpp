@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #ifdef _WIN32
@@ -141,8 +140,10 @@ class FileInputLines final : public InputLines {
     throw InputError(name_ + " changed while it was being read");
   }
 
-  // Takes the next line into `take`; false at the end of the text.
-  bool ReadNextLine(const std::function<void(std::string_view)>& take) {
+  // Takes the next line into `take`; false at the end of the text. A template, not a
+  // std::function: it runs once per line.
+  template <typename Take>
+  bool ReadNextLine(Take&& take) {
     bool got = false;
     const auto taken = [&](std::string_view line) {
       take(line);
