@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/NumberText.h"
+#include "platform/files/SwitchedFileServices.h"
 
 namespace tf {
 namespace {
@@ -119,46 +120,9 @@ void ListFile(TRecordFile& file, OutputLines& output) {
                          [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
 }
 
-// DataFile()'s services: the system's, or a test's in their place. One forwarding call per
-// file operation, next to the system call it stands before.
-class DataFileServices final : public FileServices {
- public:
-  void Use(FileServices* services) {
-    services_ = services != nullptr ? services : &SystemFileServices();
-  }
-
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
-    return services_->Open(name, disposition, file);
-  }
-  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
-              std::uint32_t& transferred) override {
-    return services_->Read(file, buffer, size, transferred);
-  }
-  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
-               std::uint32_t& transferred) override {
-    return services_->Write(file, buffer, size, transferred);
-  }
-  IOCode Seek(FileHandle file, std::int64_t offset) override {
-    return services_->Seek(file, offset);
-  }
-  IOCode Position(FileHandle file, std::int64_t& offset) override {
-    return services_->Position(file, offset);
-  }
-  IOCode Length(FileHandle file, std::int64_t& length) override {
-    return services_->Length(file, length);
-  }
-  IOCode Close(FileHandle file) override { return services_->Close(file); }
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
-    return services_->LockDataFile(name, waitMilliseconds, lock);
-  }
-  IOCode UnlockDataFile(LockHandle lock) override { return services_->UnlockDataFile(lock); }
-
- private:
-  FileServices* services_ = &SystemFileServices();
-};
-
-DataFileServices& TheDataFileServices() {
-  static DataFileServices services;
+// DataFile()'s services: the system's, or a test's in their place.
+SwitchedFileServices& TheDataFileServices() {
+  static SwitchedFileServices services;
   return services;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
+#include "platform/files/SwitchedFileServices.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/CountingFileServices.h"
 #include "tests/support/FaultInjectingFileServices.h"
@@ -27,42 +28,6 @@ namespace tf::test {
 namespace {
 
 using Op = FileOperation;
-
-// Passes every call to the services of the current run, so each run can have a fault plan of
-// its own (counted from its own first call) while the one file variable stays the same.
-class SwitchedFileServices final : public FileServices {
- public:
-  void Use(FileServices& services) { current_ = &services; }
-
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
-    return current_->Open(name, disposition, file);
-  }
-  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
-              std::uint32_t& transferred) override {
-    return current_->Read(file, buffer, size, transferred);
-  }
-  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
-               std::uint32_t& transferred) override {
-    return current_->Write(file, buffer, size, transferred);
-  }
-  IOCode Seek(FileHandle file, std::int64_t offset) override {
-    return current_->Seek(file, offset);
-  }
-  IOCode Position(FileHandle file, std::int64_t& offset) override {
-    return current_->Position(file, offset);
-  }
-  IOCode Length(FileHandle file, std::int64_t& length) override {
-    return current_->Length(file, length);
-  }
-  IOCode Close(FileHandle file) override { return current_->Close(file); }
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
-    return current_->LockDataFile(name, waitMilliseconds, lock);
-  }
-  IOCode UnlockDataFile(LockHandle lock) override { return current_->UnlockDataFile(lock); }
-
- private:
-  FileServices* current_ = &SystemFileServices();
-};
 
 #ifdef TF_UNDER_SANITIZERS
 // AddressSanitizer keeps freed memory in quarantine, so the resident size grows by design over
@@ -165,7 +130,7 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
   std::vector<Input> inputs;
   for (const std::vector<std::string>& lines : kLines) {
     CountingFileServices counting(SystemFileServices());
-    services.Use(counting);
+    services.Use(&counting);
     const FileState before = file.State();
     Input input{lines, RunOnce(file, lines, path), ReadFileBytes(path), {}};
     for (std::size_t op = 0; op < kFileOperationCount; ++op)
@@ -198,9 +163,9 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
                          : FileFault::Short(failure.operation, number, failure.bytes));
     }
     FaultInjectingFileServices faults(SystemFileServices(), plan);
-    services.Use(faults);
+    services.Use(&faults);
     const RunOutcome outcome = RunOnce(file, input.lines, path);
-    services.Use(SystemFileServices());
+    services.Use(nullptr);
 
     if (!faulted) {
       ASSERT_EQ(outcome, input.clean) << "run " << run << ": " << Describe(outcome);
