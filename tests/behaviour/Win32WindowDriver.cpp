@@ -10,37 +10,15 @@
 #include <string>
 #include <thread>
 
-#include "platform/window/Density.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 #include "tests/behaviour/WindowDriver.h"
+#include "tests/support/Win32Windows.h"
 
 namespace tf::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  return name;
-}
-
-INPUT KeyInput(WORD key, bool release, bool extended = false) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = (release ? KEYEVENTF_KEYUP : 0u) | (extended ? KEYEVENTF_EXTENDEDKEY : 0u);
-  return input;
-}
 
 INPUT CharacterInput(wchar_t character, bool release) {
   INPUT input{};
@@ -48,10 +26,6 @@ INPUT CharacterInput(wchar_t character, bool release) {
   input.ki.wScan = character;
   input.ki.dwFlags = KEYEVENTF_UNICODE | (release ? KEYEVENTF_KEYUP : 0u);
   return input;
-}
-
-void Send(std::vector<INPUT> inputs) {
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // One stroke of `key` with the modifiers held.
@@ -67,27 +41,7 @@ void Stroke(WORD key, unsigned modifiers, bool extended = false) {
     inputs.push_back(KeyInput(VK_CONTROL, true));
   if ((modifiers & kShift) != 0)
     inputs.push_back(KeyInput(VK_SHIFT, true));
-  Send(inputs);
-}
-
-void ClickAt(HWND window) {
-  RECT at{};
-  ::GetWindowRect(window, &at);
-  const int x = (at.left + at.right) / 2;
-  const int y = (at.top + at.bottom) / 2;
-  const auto normalized = [](int value, int extent) {
-    return static_cast<LONG>((value * 65535 + extent / 2) / (extent - 1));
-  };
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = normalized(x, ::GetSystemMetrics(SM_CXSCREEN));
-  move.mi.dy = normalized(y, ::GetSystemMetrics(SM_CYSCREEN));
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  INPUT down = move;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  INPUT up = move;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  Send({move, down, up});
+  SendInputs(inputs);
 }
 
 // The bytes as another program's copy puts plain text on the clipboard: as UTF-16, each byte
@@ -169,7 +123,7 @@ class Win32WindowDriver final : public WindowDriver {
 
   void TypeCharacters(std::string_view utf8) override {
     for (const wchar_t c : win32::WideFromUtf8(utf8)) {
-      Send({CharacterInput(c, false), CharacterInput(c, true)});
+      SendInputs({CharacterInput(c, false), CharacterInput(c, true)});
       Settle();
     }
   }

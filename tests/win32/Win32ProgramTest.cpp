@@ -20,11 +20,17 @@
 
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/Win32Windows.h"
 
 namespace tf {
 namespace {
 
+using ::tf::test::ClassOf;
+using ::tf::test::ClickAt;
+using ::tf::test::KeyInput;
 using ::tf::test::PrintTo;
+using ::tf::test::SendInputs;
+using ::tf::test::TextOf;
 using namespace std::chrono_literals;
 
 // No step of a healthy run comes near this; it only keeps a broken one from hanging.
@@ -38,22 +44,6 @@ bool WaitFor(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(20ms);
   }
   return true;
-}
-
-std::wstring TextOf(HWND window) {
-  // WM_GETTEXT crosses into the other process; the system copies the text back.
-  const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const auto copied = ::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
-                                     reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(copied));
-  return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  return name;
 }
 
 // The program's path as Windows sees it: the build gives a path of the host, which Wine
@@ -183,40 +173,6 @@ Controls ControlsOf(HWND main) {
 
 // ---- real input ----------------------------------------------------------------------------
 
-void Send(std::vector<INPUT> inputs) {
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A left click at the middle of `window`, with the pointer moved there first.
-void ClickAt(HWND window) {
-  RECT at{};
-  ::GetWindowRect(window, &at);
-  const int x = (at.left + at.right) / 2;
-  const int y = (at.top + at.bottom) / 2;
-  const auto normalized = [](int value, int extent) {
-    return static_cast<LONG>((value * 65535 + extent / 2) / (extent - 1));
-  };
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = normalized(x, ::GetSystemMetrics(SM_CXSCREEN));
-  move.mi.dy = normalized(y, ::GetSystemMetrics(SM_CYSCREEN));
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  INPUT down = move;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  INPUT up = move;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  Send({move, down, up});
-}
-
-INPUT Key(WORD key, bool release) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
 // Types digits, line breaks ("\n" is the Enter key) and tabs as key strokes.
 void Type(const std::string& text) {
   std::vector<INPUT> inputs;
@@ -224,18 +180,20 @@ void Type(const std::string& text) {
     const WORD key = c == '\n'   ? WORD{VK_RETURN}
                      : c == '\t' ? WORD{VK_TAB}
                                  : static_cast<WORD>(c);  // '0'..'9' are their own key codes
-    inputs.push_back(Key(key, false));
-    inputs.push_back(Key(key, true));
+    inputs.push_back(KeyInput(key, false));
+    inputs.push_back(KeyInput(key, true));
   }
-  Send(inputs);
+  SendInputs(inputs);
 }
 
 void PressWithShift(WORD key) {
-  Send({Key(VK_SHIFT, false), Key(key, false), Key(key, true), Key(VK_SHIFT, true)});
+  SendInputs({KeyInput(VK_SHIFT, false), KeyInput(key, false), KeyInput(key, true),
+              KeyInput(VK_SHIFT, true)});
 }
 
 void PressAltF4() {
-  Send({Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)});
+  SendInputs({KeyInput(VK_MENU, false), KeyInput(VK_F4, false), KeyInput(VK_F4, true),
+              KeyInput(VK_MENU, true)});
 }
 
 // The control that has the keyboard focus in the program's window thread.
@@ -411,13 +369,13 @@ TEST_P(ProgramKeysTest, MoveTheFocusOrRunTheCommand) {
         Type("\n");
         break;
       case 's':
-        Send({Key(VK_SPACE, false), Key(VK_SPACE, true)});
+        SendInputs({KeyInput(VK_SPACE, false), KeyInput(VK_SPACE, true)});
         break;
       case 'r':
-        Send({Key(VK_RIGHT, false), Key(VK_RIGHT, true)});
+        SendInputs({KeyInput(VK_RIGHT, false), KeyInput(VK_RIGHT, true)});
         break;
       case 'l':
-        Send({Key(VK_LEFT, false), Key(VK_LEFT, true)});
+        SendInputs({KeyInput(VK_LEFT, false), KeyInput(VK_LEFT, true)});
         break;
       default:
         Type(std::string(1, *key));

@@ -18,28 +18,18 @@
 #include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/Win32Windows.h"
 #include "ui/MemoLines.h"
 #include "ui/Unit1.h"
 
 namespace tf {
 namespace {
 
+using ::tf::test::ClassOf;
 using ::tf::test::PrintTo;
+using ::tf::test::TextOf;
 using win32::Utf8FromWide;
 using win32::WideFromUtf8;
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  return name;
-}
 
 HWND WindowOf(const TControl& control) {
   return control.Native().Window();
