@@ -1,7 +1,7 @@
 // The behaviour table's driver on the Qt backend: Form1 in this process on the offscreen
-// platform, real key and mouse events sent through the application (QTest), pastes through the
-// clipboard as another program's copy offers them, and the failure box seen through the error
-// box's observer seam and closed with its OK button.
+// platform, real key and mouse events sent to its window as the window system sends them
+// (QTest), pastes through the clipboard as another program's copy offers them, and the failure
+// box seen through the error box's observer seam and closed with its OK button.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -70,10 +70,9 @@ class QtWindowDriver final : public WindowDriver {
   Backend Which() const override { return Backend::Qt; }
 
  private:
-  static QWidget& Focused() {
-    QWidget* focused = QApplication::focusWidget();
-    return focused != nullptr ? *focused : *QApplication::activeWindow();
-  }
+  // Key events go to the form's window, as the window system delivers them: Qt passes them on
+  // to the focused widget, shortcuts and focus keys first.
+  QWindow* KeyTarget() const { return Form()->Native().window.windowHandle(); }
 
   void ShowActive(TForm1& form) override {
     form.Show();
@@ -86,7 +85,7 @@ class QtWindowDriver final : public WindowDriver {
 
   void TypeCharacters(std::string_view utf8) override {
     for (const char c : utf8) {
-      QTest::keyClick(&Focused(), c);
+      QTest::keyClick(KeyTarget(), c);
     }
   }
 
@@ -101,7 +100,7 @@ class QtWindowDriver final : public WindowDriver {
     if (key == Key::KeypadEnter) {
       qtModifiers |= Qt::KeypadModifier;
     }
-    QTest::keyClick(&Focused(), QtKey(key, modifiers), qtModifiers);
+    QTest::keyClick(KeyTarget(), QtKey(key, modifiers), qtModifiers);
   }
 
   void PasteText(std::string_view bytes) override {
@@ -109,7 +108,7 @@ class QtWindowDriver final : public WindowDriver {
     mime->setData(QStringLiteral("text/plain"),
                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     QApplication::clipboard()->setMimeData(mime);
-    QTest::keyClick(&Focused(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
   }
 
   void ClickAtTheMiddleOf(TControl& control) override {
