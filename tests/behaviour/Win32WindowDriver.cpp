@@ -20,6 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A step is over once the queue has stayed empty this long: SendInput queues its input at once,
+// and what the input sets off follows within a few turns; the margin is for a loaded machine.
+constexpr int kQuietTurns = 5;
+constexpr auto kQuietTurn = 8ms;
+
 INPUT CharacterInput(wchar_t character, bool release) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -146,14 +151,14 @@ class Win32WindowDriver final : public WindowDriver {
   void Settle() override {
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
     int quietTurns = 0;
-    while (quietTurns < 4 && std::chrono::steady_clock::now() < giveUp) {
+    while (quietTurns < kQuietTurns && std::chrono::steady_clock::now() < giveUp) {
       // The box watcher's timer ticks all the time; it is no sign of work still to come.
       if (::GetQueueStatus(QS_ALLINPUT & ~UINT{QS_TIMER}) != 0) {
         ProcessPendingMessages();
         quietTurns = 0;
       } else {
         ++quietTurns;
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(kQuietTurn);
       }
     }
   }
