@@ -2,8 +2,11 @@
 // the outcome it must end with, the same on every window backend unless the row names a row of
 // the backend-difference table in docs/architecture.md. BehaviourTest.cpp plays it.
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/files/IOCode.h"
 #include "tests/behaviour/Scenario.h"
@@ -30,11 +33,11 @@ ExpectedLines Wrapped(std::string text) {
 
 // The worked example, 9 2 4 1 7, run once: the records between the first largest (9) and the
 // first smallest (1) become their sum, 6.
-Outcome WorkedExampleRan(Component focus = kButton1) {
+Outcome WorkedExampleRan() {
   return Outcome{.records = Values({9, 6, 6, 1, 7}),
                  .memo1 = Lines({"9", "2", "4", "1", "7"}),
                  .memo2 = Values({9, 6, 6, 1, 7}),
-                 .focus = focus};
+                 .focus = kButton1};
 }
 // Nothing ran: no File.dat, Memo2 empty.
 Outcome NotRun(ExpectedLines memo1, Component focus) {
@@ -49,6 +52,7 @@ Outcome Failed(ExpectedLines memo1, ExpectedValues records, std::string box,
                  .box = std::move(box),
                  .focus = kButton1};
 }
+// A run of Memo1's `memo1` that succeeded: File.dat and Memo2 both hold `values`.
 Outcome Converted(ExpectedLines memo1, const ExpectedValues& values) {
   return Outcome{.records = values, .memo1 = std::move(memo1), .memo2 = values, .focus = kButton1};
 }
