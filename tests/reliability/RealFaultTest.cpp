@@ -207,33 +207,38 @@ INSTANTIATE_TEST_SUITE_P(Posix, DataFileNotARegularFile, testing::ValuesIn(kNotA
 
 struct WorkingDirectoryRow {
   const char* name;
-  bool removed;       // the folder is removed while it is the working directory
-  bool unprivileged;  // the run is made by 65534, the folder belongs to root and is 0555
-  bool oldFile;       // File.dat already exists there (root's, 0644)
+  bool removed;    // the folder is removed while it is the working directory
+  fs::perms mode;  // unknown: left as made; otherwise the folder (root's) gets it and 65534 runs
+  bool oldFile;    // File.dat already exists there (root's, 0644)
   RunOutcome outcome;
 };
 
+constexpr fs::perms kAsMade = fs::perms::unknown;
+constexpr fs::perms kReadAndSearch = fs::perms(0555);
+constexpr fs::perms kWriteAndSearch = fs::perms(0333);
+
 const WorkingDirectoryRow kWorkingDirectories[] = {
     // A removed folder cannot gain an entry: ENOENT, shown as 2.
-    {"Removed", true, false, false, Stopped(2, FileState::Closed)},
-    {"NotWritable", false, true, false, Stopped(5, FileState::Closed)},
-    {"NotWritableWithAnOldFileDat", false, true, true, Stopped(5, FileState::Closed)},
+    {"Removed", true, kAsMade, false, Stopped(2, FileState::Closed)},
+    {"NotWritable", false, kReadAndSearch, false, Stopped(5, FileState::Closed)},
+    {"NotWritableWithAnOldFileDat", false, kReadAndSearch, true, Stopped(5, FileState::Closed)},
+    // File.dat can be made and used there, though the folder cannot be listed (nor opened to
+    // lock it). Before, the run lock's open of the folder refused the run with 5.
+    {"WritableButNotReadable", false, kWriteAndSearch, false, Completed({"1", "2"})},
 };
 
 class WorkingDirectory : public TemporaryDirectoryTest,
                          public testing::WithParamInterface<WorkingDirectoryRow> {};
 
-TEST_P(WorkingDirectory, RefusesTheCreateAndLeavesTheFolderAsItWas) {
+TEST_P(WorkingDirectory, RunsAsFarAsTheFolderAllowsAndLeavesNothingElse) {
   const WorkingDirectoryRow& row = GetParam();
   const fs::path folder = dir_.Path() / "work";
   fs::create_directory(folder);
   const Bytes oldBytes{0x01, 0x02, 0x03};
   if (row.oldFile)
     WriteFileBytes(folder / "File.dat", oldBytes);
-  if (row.unprivileged)
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+  if (row.mode != kAsMade)
+    fs::permissions(folder, row.mode);
   const auto body = [&] {
     if (::chdir(folder.c_str()) != 0)
       return std::string("chdir failed: ") + std::strerror(errno);
@@ -242,9 +247,11 @@ TEST_P(WorkingDirectory, RefusesTheCreateAndLeavesTheFolderAsItWas) {
     TRecordFile file(SystemFileServices());
     return Describe(RunOnce(file, {"1", "2"}, "File.dat"));  // relative, as the program does
   };
-  const std::string seen = row.unprivileged ? RunInUnprivilegedChild(body) : RunInChild(body);
+  const std::string seen = row.mode != kAsMade ? RunInUnprivilegedChild(body) : RunInChild(body);
   EXPECT_EQ(seen, Describe(row.outcome));
-  if (row.oldFile) {
+  if (row.outcome.end.kind == RunEnd::Kind::Completed) {
+    EXPECT_EQ(ReadFileBytes(folder / "File.dat"), LittleEndianRecords({1, 2}));
+  } else if (row.oldFile) {
     EXPECT_EQ(ReadFileBytes(folder / "File.dat"), oldBytes);
   } else if (!row.removed) {
     EXPECT_FALSE(fs::exists(folder / "File.dat"));

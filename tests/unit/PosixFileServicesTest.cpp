@@ -184,7 +184,8 @@ constexpr std::array kFailures{
     FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
-    FailureRow{"LockFolderDenied", FileOperation::Lock, PosixCall::Open, EACCES, 5},
+    // A folder that cannot be read but may be written: the run goes on without the lock.
+    FailureRow{"LockFolderNotReadable", FileOperation::Lock, PosixCall::Open, EACCES, 0},
     FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 2},
     FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 33},
     FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},

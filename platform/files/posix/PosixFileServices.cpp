@@ -94,6 +94,9 @@ int Descriptor(FileHandle file) {
 }
 
 // The folder that holds `name`, as the system resolves it: "." for a bare name.
+// The lock of a run in a folder that cannot be opened for reading: none is held.
+constexpr LockHandle kNoLock = -1;
+
 std::string FolderOf(const char* name) {
   const std::string path(name);
   const std::size_t slash = path.rfind('/');
@@ -223,6 +226,14 @@ IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMillis
   const std::string folder = FolderOf(name);
   const int fd = RetryOnInterrupt(
       [&] { return calls_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  // A folder that may be written and searched but not read still takes the data file, and
+  // Linux locks no descriptor that is opened without reading (O_PATH): the run goes unlocked
+  // there rather than being refused. A folder that cannot be searched either refuses the
+  // create with the same code a moment later.
+  if (fd == -1 && errno == EACCES) {
+    lock = kNoLock;
+    return 0;
+  }
   if (fd == -1)
     return LastError();
   if (const IOCode code = WaitForLock(fd, waitMilliseconds); code != 0) {
@@ -256,6 +267,8 @@ IOCode PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
 }
 
 IOCode PosixFileServices::UnlockDataFile(LockHandle lock) {
+  if (lock == kNoLock)
+    return 0;
   // Closing the folder's only descriptor releases its lock; not retried, as in Close.
   if (calls_.close(static_cast<int>(lock)) == -1 && errno != EINTR)
     return LastError();
