@@ -45,7 +45,7 @@ int Run(int argc, char** argv) {
     std::fputs("usage: tf-bench-window INPUT WORKDIR\n", stderr);
     return 2;
   }
-  const std::string input = ReadWhole(argv[1]);
+  std::string input = ReadWhole(argv[1]);
   if (::chdir(argv[2]) != 0) {
     std::perror("tf-bench-window: WORKDIR");
     return 2;
@@ -57,6 +57,8 @@ int Run(int argc, char** argv) {
     return 1;  // the failure display has said why
   Form1->Show();
   Form1->Memo1->SetText(input);
+  // The window program holds the typed lines only in Memo1: the file's copy goes.
+  std::string().swap(input);
   QApplication::processEvents();
 
   const double processorAtStart = ProcessorSeconds();

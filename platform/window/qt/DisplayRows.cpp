@@ -111,29 +111,39 @@ void TMemoLines::Impl::EnsureRowIndex() {
 
 // Qt lays plain text out lazily, block by block as it is scrolled into view, so its own line
 // counts are wrong until every block has been laid out. One pass finds each block's rows at
-// the box's width, laying out every block that might wrap, and records them; count and fetch
-// then answer from the index. The rows point into one copy of the document's text, taken in a
-// single pass, since asking a block for its text walks the document's tree each time.
+// the box's width, laying out every block that might wrap, and records each row as Line() will
+// return it; count and fetch then answer from the index. The rows are read from one copy of the
+// document's text, taken in a single pass since asking a block for its text walks the
+// document's tree each time, and that copy is let go once the index is built: the index keeps
+// one byte a character of typed numbers, where the copy takes two and its separators.
 void TMemoLines::Impl::BuildRowIndex() {
   QTextDocument& document = *edit_.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   assert(layout != nullptr && "a QPlainTextEdit always has a plain text layout");
   const OneRowTest oneRow(document, edit_.viewport()->width());
-  text_ = document.toRawText();  // the blocks in order, each followed by its separator
-  rows_.clear();
-  rows_.reserve(static_cast<std::size_t>(document.blockCount()));
+  const QString text = document.toRawText();  // the blocks in order, each followed by its separator
+  const auto blocks = static_cast<std::size_t>(document.blockCount());
+  const auto characters = static_cast<std::size_t>(text.size());
+  rowText_.clear();
+  rowText_.shrink_to_fit();
+  rowEnds_.clear();
+  rowEnds_.shrink_to_fit();
+  // As much as the blocks' characters when every row is ASCII and none is cut, the usual case.
+  rowText_.reserve(characters - std::min(blocks, characters));
+  rowEnds_.reserve(blocks);
   qsizetype position = 0;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
     const int length = block.length() - 1;  // without the separator
-    assert(position + length <= text_.size());
-    if (oneRow.Fits(QStringView(text_).mid(position, length))) {
-      rows_.push_back({position, length});
+    assert(position + length <= text.size());
+    const QStringView blockText = QStringView(text).mid(position, length);
+    if (oneRow.Fits(blockText)) {
+      AddRow(blockText);
     } else {
       layout->blockBoundingRect(block);  // lays the block out unless it already is
       const QTextLayout& rows = *block.layout();
       for (int i = 0; i < rows.lineCount(); ++i) {
         const QTextLine row = rows.lineAt(i);
-        rows_.push_back({position + row.textStart(), row.textLength()});
+        AddRow(blockText.mid(row.textStart(), row.textLength()));
       }
     }
     position += length + 1;
@@ -143,10 +153,34 @@ void TMemoLines::Impl::BuildRowIndex() {
   rowsFont_ = document.defaultFont();
 }
 
+void TMemoLines::Impl::AddRow(QStringView row) {
+  if (row.size() > kFetchedLineRoom) {
+    // Cut after 4096 characters, never between the two halves of a surrogate pair.
+    const bool splitsPair = row.at(kFetchedLineRoom - 1).isHighSurrogate();
+    row = row.left(splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom);
+  }
+  // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied without conversion
+  // and without a string of their own.
+  const bool ascii =
+      std::all_of(row.begin(), row.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    const std::size_t start = rowText_.size();
+    rowText_.resize(start + static_cast<std::size_t>(row.size()));
+    std::transform(row.begin(), row.end(), rowText_.begin() + static_cast<std::ptrdiff_t>(start),
+                   [](QChar c) { return static_cast<char>(c.unicode()); });
+  } else {
+    const QByteArray utf8 = row.toUtf8();
+    rowText_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  }
+  rowEnds_.push_back(rowText_.size());
+}
+
 std::int64_t TMemoLines::Impl::Count() {
   EnsureRowIndex();
-  auto count = static_cast<std::int64_t>(rows_.size());
-  if (count > 0 && rows_.back().length == 0) {
+  auto count = static_cast<std::int64_t>(rowEnds_.size());
+  // The last display line is not counted when it is empty.
+  if (count == 1 ? rowEnds_[0] == 0
+                 : count > 1 && rowEnds_[rowEnds_.size() - 1] == rowEnds_[rowEnds_.size() - 2]) {
     --count;
   }
   return count;
@@ -156,27 +190,10 @@ std::string_view TMemoLines::Impl::Line(std::int64_t index) {
   if (!rowsValid_ || !pendingAppends_.isEmpty()) {
     EnsureRowIndex();
   }
-  assert(index >= 0 && index < static_cast<std::int64_t>(rows_.size()));
-  const Row& row = rows_[static_cast<std::size_t>(index)];
-  QStringView text = QStringView(text_).mid(row.start, row.length);
-  if (text.size() > kFetchedLineRoom) {
-    // Cut after 4096 characters, never between the two halves of a surrogate pair.
-    const bool splitsPair = text.at(kFetchedLineRoom - 1).isHighSurrogate();
-    text = text.left(splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom);
-  }
-  // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied into the buffer kept
-  // from the last fetch, with no conversion and no allocation.
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) {
-    lineUtf8_.resize(static_cast<std::size_t>(text.size()));
-    std::transform(text.begin(), text.end(), lineUtf8_.begin(),
-                   [](QChar c) { return static_cast<char>(c.unicode()); });
-  } else {
-    const QByteArray utf8 = text.toUtf8();
-    lineUtf8_.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-  }
-  return lineUtf8_;
+  assert(index >= 0 && index < static_cast<std::int64_t>(rowEnds_.size()));
+  const auto row = static_cast<std::size_t>(index);
+  const std::size_t start = row == 0 ? 0 : rowEnds_[row - 1];
+  return std::string_view(rowText_).substr(start, rowEnds_[row] - start);
 }
 
 void TMemoLines::Impl::Clear() {

@@ -52,27 +52,24 @@ class TMemoLines::Impl {
   void InsertCollected();
 
  private:
-  // One display line: a screen row of a block as the box's text layout breaks it, as its
-  // place in text_.
-  struct Row {
-    qsizetype start;
-    int length;
-  };
   void EnsureRowIndex();
   bool RowIndexIsCurrent() const;
   void BuildRowIndex();
+  // Appends one display line, the text of a screen row of a block as the box's text layout
+  // breaks it, to the row index as Line() returns it.
+  void AddRow(QStringView row);
 
   QPlainTextEdit& edit_;
   QMetaObject::Connection contentsChanged_;
-  std::vector<Row> rows_;
+  // The display lines as Line() returns them (cut and in UTF-8), one after another, and where
+  // each of them ends in rowText_: one byte a character for typed numbers, and no separators.
+  std::string rowText_;
+  std::vector<std::size_t> rowEnds_;
   bool rowsValid_ = false;
   int rowsWidth_ = -1;
   QSize sentViewportSize_;
   QFont rowsFont_;
   QString pendingAppends_;
-  // The document's text as the row index was built from it: the rows point into it.
-  QString text_;
-  std::string lineUtf8_;
 };
 
 // The top-level window of a form: a scroll area over the form's client, so that the parts of
