@@ -151,6 +151,31 @@ class MemoLinesTest : public QObject {
     QCOMPARE(std::string(lines.Line(1)), std::string("4"));
   }
 
+  // The cut counts UTF-16 units and never splits a surrogate pair; what is kept comes back as
+  // UTF-8, also when the line is not ASCII.
+  void fetchCutKeepsWholeCharacters_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("fetched");
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::newRow("a pair across the cut")
+        << QString(4095, u'1') + pair + u'2' << QString(4095, u'1');
+    QTest::newRow("a pair ending at the cut")
+        << QString(4094, u'1') + pair + u'2' << QString(4094, u'1') + pair;
+    QTest::newRow("Cyrillic past the cut") << QString(4097, u'\u0436') << QString(4096, u'\u0436');
+    QTest::newRow("exactly 4096 characters") << QString(4096, u'7') << QString(4096, u'7');
+  }
+  void fetchCutKeepsWholeCharacters() {
+    QFETCH(QString, line);
+    QFETCH(QString, fetched);
+    QPlainTextEdit& edit = EditOf(*form_->Memo1);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setPlainText(line + QStringLiteral("\n4"));
+    tf::TMemoLines& lines = form_->Memo1->Lines();
+    QCOMPARE(lines.Count(), 2);
+    QCOMPARE(QString::fromStdString(std::string(lines.Line(0))), fetched);
+    QCOMPARE(std::string(lines.Line(1)), std::string("4"));
+  }
+
   // The row index is built once per command, but never answers from a stale text or width.
   void countFollowsTextAndWidthBetweenCommands() {
     tf::TMemoLines& lines = form_->Memo1->Lines();
