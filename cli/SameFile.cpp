@@ -26,9 +26,9 @@ std::optional<Identity> IdentityOfHandle(HANDLE handle) {
   return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-std::optional<Identity> IdentityOfStandardInput() {
-  // Only a file redirected to the input counts, not a pipe or the console.
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(0));
+std::optional<Identity> IdentityOfDescriptor(int descriptor) {
+  // Only a file redirected to the stream counts, not a pipe or the console.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
   if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
     return std::nullopt;
   return IdentityOfHandle(handle);
@@ -56,9 +56,9 @@ std::optional<Identity> RegularFileIdentity(int result, const struct stat& statu
   return Identity{status.st_dev, status.st_ino};
 }
 
-std::optional<Identity> IdentityOfStandardInput() {
+std::optional<Identity> IdentityOfDescriptor(int descriptor) {
   struct stat status {};
-  return RegularFileIdentity(::fstat(STDIN_FILENO, &status), status);
+  return RegularFileIdentity(::fstat(descriptor, &status), status);
 }
 
 std::optional<Identity> IdentityOfPath(const std::string& path) {
@@ -71,8 +71,13 @@ std::optional<Identity> IdentityOfPath(const std::string& path) {
 
 bool IsSameFile(const std::string& inputPath, const std::string& dataPath) {
   const std::optional<Identity> input =
-      inputPath == "-" ? IdentityOfStandardInput() : IdentityOfPath(inputPath);
+      inputPath == "-" ? IdentityOfDescriptor(0) : IdentityOfPath(inputPath);
   return input && input == IdentityOfPath(dataPath);
+}
+
+bool IsSameFile(int descriptor, const std::string& dataPath) {
+  const std::optional<Identity> stream = IdentityOfDescriptor(descriptor);
+  return stream && stream == IdentityOfPath(dataPath);
 }
 
 }  // namespace tf::cli

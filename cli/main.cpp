@@ -59,7 +59,8 @@ constexpr const char* kHelp =
     "  0  success\n"
     "  1  failure: a line that is not a number, no numbers at all, or a data file, input or\n"
     "     output that cannot be used; the message names the file (and the line)\n"
-    "  2  usage error, also when FILE is the data file; no file is created or changed\n";
+    "  2  usage error, also when FILE, standard output or the standard error of a trace is\n"
+    "     the data file; no file is created or changed\n";
 
 // Writes `text` whole to standard output; a full device or closed stream is a failure.
 void WriteToStandardOutput(std::string_view text) {
@@ -165,6 +166,12 @@ int Act(const tf::cli::Options& options) {
   // The transform cuts the data file before it reads a line, so it must not be the input.
   if (tf::cli::IsSameFile(options.inputPath, options.dataPath))
     return UsageError(options.inputPath + ": input file is the data file");
+  // The listing, and a trace, would be written into the file the run is reading, which then
+  // grows as fast as it is listed, for good.
+  if (tf::cli::IsSameFile(1, options.dataPath))
+    return UsageError(options.dataPath + ": the data file is standard output");
+  if (options.trace && tf::cli::IsSameFile(2, options.dataPath))
+    return UsageError(options.dataPath + ": the data file is standard error");
   return Run(options);
 }
 

@@ -339,6 +339,16 @@ const SameFileCase kSameFileCases[]{
      {"--data", "in.txt"},
      "in.txt",
      "typed-files-cli: -: input file is the data file\n"},
+    // The listing or the trace written into the data file made it grow as fast as it was
+    // listed: a run that never ended and filled the disk.
+    {"StandardOutputIsTheDataFile",
+     {"--data", ".stdout", "in.txt"},
+     nullptr,
+     "typed-files-cli: .stdout: the data file is standard output\n"},
+    {"StandardErrorIsTheDataFileOfATrace",
+     {"--trace", "--data", ".stderr", "in.txt"},
+     nullptr,
+     "typed-files-cli: .stderr: the data file is standard error\n"},
 };
 
 class SameFileCases : public CliRun, public testing::WithParamInterface<SameFileCase> {};
