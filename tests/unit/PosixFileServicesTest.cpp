@@ -187,7 +187,9 @@ constexpr std::array kFailures{
     // A folder that cannot be read but may be written: the run goes on without the lock.
     FailureRow{"LockFolderNotReadable", FileOperation::Lock, PosixCall::Open, EACCES, 0},
     FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 2},
-    FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 33},
+    // A file system that keeps no locks: the run goes on without the lock too.
+    FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 0},
+    FailureRow{"LockRefusedByTheFileSystem", FileOperation::Lock, PosixCall::Flock, EIO, 1117},
     FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},
 };
 

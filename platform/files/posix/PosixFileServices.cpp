@@ -245,8 +245,11 @@ IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMillis
 }
 
 IOCode PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
+  // A file system that keeps no locks (ENOLCK: a network file system without its lock service)
+  // takes the run unlocked, as a folder that cannot be read does, rather than refusing every run
+  // there; the folder's descriptor is kept and closed at the unlock as usual.
   if (waitMilliseconds == kWaitForever) {
-    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == -1)
+    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == -1 && errno != ENOLCK)
       return LastError();
     return 0;
   }
@@ -254,7 +257,8 @@ IOCode PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
   for (;;) {
-    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0 ||
+        errno == ENOLCK)
       return 0;
     if (errno != EWOULDBLOCK)
       return LastError();
