@@ -14,27 +14,20 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/window/Application.h"
 #include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace {
 
-QByteArray ReadWhole(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    throw std::runtime_error(std::string("cannot open ") + path);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
-}
+using tf::bench::SecondsSince;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+QByteArray ReadWhole(const char* path) {
+  const std::string bytes = tf::bench::ReadWholeFile(path);
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
 // The processor time the process has used so far (user and system, all threads).
@@ -82,13 +75,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {  // a failed input: the figure is void
-    std::fprintf(stderr, "tf-bench-paste: %s\n", error.what());
-    return 1;
-  } catch (...) {  // anything else voids the figure too, said so rather than by terminate
-    std::fputs("tf-bench-paste: unknown error\n", stderr);
-    return 1;
-  }
+  return tf::bench::MainReportingFailures("tf-bench-paste", Run, argc, argv);
 }

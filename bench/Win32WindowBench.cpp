@@ -18,12 +18,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "bench/BenchSupport.h"
 #include "platform/window/Application.h"
 #include "platform/window/win32/Win32Backend.h"
 #include "ui/Unit1.h"
@@ -31,13 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadWhole(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    throw std::runtime_error(std::string("cannot open ") + path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The input's lines as the box holds them: UTF-16 with CR LF. Benchmark inputs are ASCII.
 std::wstring BoxText(const std::string& input) {
@@ -86,7 +77,7 @@ int Run(int argc, char** argv) {
     std::fputs("usage: tf-bench-win32-window INPUT WORKDIR\n", stderr);
     return 2;
   }
-  const std::string input = ReadWhole(argv[1]);
+  const std::string input = tf::bench::ReadWholeFile(argv[1]);
   const std::int64_t records =
       static_cast<std::int64_t>(std::count(input.begin(), input.end(), '\n'));
   if (::SetCurrentDirectoryA(argv[2]) == FALSE) {
@@ -132,13 +123,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {  // a failed run or input: the figure is void
-    std::fprintf(stderr, "tf-bench-win32-window: %s\n", error.what());
-    return 1;
-  } catch (...) {  // anything else voids the figure too, said so rather than by terminate
-    std::fputs("tf-bench-win32-window: unknown error\n", stderr);
-    return 1;
-  }
+  return tf::bench::MainReportingFailures("tf-bench-win32-window", Run, argc, argv);
 }

@@ -13,25 +13,15 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/window/Application.h"
 #include "ui/Unit1.h"
 
 namespace {
 
-std::string ReadWhole(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    throw std::runtime_error(std::string("cannot open ") + path);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using tf::bench::SecondsSince;
 
 // The processor time the process has used so far (user and system, all threads).
 double ProcessorSeconds() {
@@ -45,7 +35,7 @@ int Run(int argc, char** argv) {
     std::fputs("usage: tf-bench-window INPUT WORKDIR\n", stderr);
     return 2;
   }
-  std::string input = ReadWhole(argv[1]);
+  std::string input = tf::bench::ReadWholeFile(argv[1]);
   if (::chdir(argv[2]) != 0) {
     std::perror("tf-bench-window: WORKDIR");
     return 2;
@@ -77,13 +67,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {  // a failed run or input: the figure is void
-    std::fprintf(stderr, "tf-bench-window: %s\n", error.what());
-    return 1;
-  } catch (...) {  // anything else voids the figure too, said so rather than by terminate
-    std::fputs("tf-bench-window: unknown error\n", stderr);
-    return 1;
-  }
+  return tf::bench::MainReportingFailures("tf-bench-window", Run, argc, argv);
 }
