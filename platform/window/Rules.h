@@ -3,6 +3,7 @@
 // Every backend of the window layer shares them; ui/ and app/ never call them directly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,28 @@ std::string WithFinalPeriod(std::string_view message);
 // The message of the exception being handled (call only inside a catch): an `Exception`'s
 // message, another standard exception's what(), or a fixed text for anything else.
 std::string CurrentExceptionMessage();
+
+// `text` (UTF-16) with every line break it may carry as `lineBreak`, the one break a text box
+// keeps: LF, CR LF (one break), a lone CR, the line separator U+2028 and the paragraph
+// separator U+2029. Every backend's paste goes through it, so what looks like two lines is two
+// lines, and the same two, on each.
+template <typename Char>
+std::basic_string<Char> WithOneBreakForEach(std::basic_string_view<Char> text,
+                                            std::basic_string_view<Char> lineBreak) {
+  std::basic_string<Char> result;
+  result.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Char c = text[i];
+    if (c == Char('\r') || c == Char('\n') || c == Char(0x2028) || c == Char(0x2029)) {
+      result += lineBreak;
+      if (c == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
+        ++i;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
 
 // value * numerator / denominator (denominator > 0), rounded to the nearest integer, halves away
 // from zero: the arithmetic of every density scaling step.

@@ -240,7 +240,7 @@ int TForm::Impl::TextHeightAt(const FontDescription& font, int pixels) const {
 }
 
 void TForm::Impl::MakeWindow(TForm& /*form*/, const FormDescription& description,
-                               const DensityScale& density) {
+                             const DensityScale& density) {
   window.setObjectName(FromUtf8(description.name));
   window.setWindowTitle(FromUtf8(description.caption));
   unplacedClient_ = std::make_unique<QWidget>();

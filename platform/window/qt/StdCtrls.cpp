@@ -7,9 +7,12 @@
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/window/Application.h"
+#include "platform/window/Rules.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {
@@ -60,9 +63,9 @@ void FormTextBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held = event->modifiers();
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (held & (Qt::ShiftModifier | Qt::ControlModifier)) != 0) {
-    QKeyEvent plain(event->type(), event->key(),
-                    held & ~(Qt::ShiftModifier | Qt::ControlModifier), QStringLiteral("\r"),
-                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QKeyEvent plain(event->type(), event->key(), held & ~(Qt::ShiftModifier | Qt::ControlModifier),
+                    QStringLiteral("\r"), event->isAutoRepeat(),
+                    static_cast<quint16>(event->count()));
     QPlainTextEdit::keyPressEvent(&plain);
     event->setAccepted(plain.isAccepted());
     return;
@@ -75,13 +78,11 @@ void FormTextBox::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  QString text = source->text();
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  for (const QChar lookalike : {QChar(u'\r'), QChar(QChar::LineSeparator),
-                                QChar(QChar::ParagraphSeparator)}) {
-    text.replace(lookalike, u'\n');
-  }
-  insertPlainText(text);
+  const QString text = source->text();
+  const std::u16string pasted = WithOneBreakForEach(
+      std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
+      std::u16string_view(u"\n"));
+  insertPlainText(QString::fromUtf16(pasted.data(), static_cast<qsizetype>(pasted.size())));
 }
 
 void FormButton::paintEvent(QPaintEvent* /*event*/) {

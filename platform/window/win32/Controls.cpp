@@ -3,7 +3,9 @@
 // focus; the arrow keys move the focus along the tab order), and a text box's paste and focus.
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/window/Rules.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 
@@ -86,7 +88,8 @@ LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return CallSystemProcedure(window, message, wParam, lParam) & ~LRESULT{DLGC_HASSETSEL};
   if (message == WM_PASTE && (::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0) {
     if (const std::optional<std::wstring> text = ClipboardText(window)) {
-      const std::wstring pasted = win32::WithCrLfForEveryBreak(*text);
+      const std::wstring pasted =
+          WithOneBreakForEach(std::wstring_view(*text), std::wstring_view(L"\r\n"));
       ::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
       return 0;
     }

@@ -63,20 +63,4 @@ std::wstring WithoutCr(std::wstring_view text) {
   return result;
 }
 
-std::wstring WithCrLfForEveryBreak(std::wstring_view text) {
-  std::wstring result;
-  result.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\r' || c == L'\n' || c == L'\u2028' || c == L'\u2029') {
-      result += L"\r\n";
-      if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-        ++i;
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
 }  // namespace tf::win32

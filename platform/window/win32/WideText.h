@@ -16,8 +16,5 @@ std::string Utf8FromAnsi(std::string_view text);
 // Text boxes end their lines with CR LF; the layer's texts with "\n".
 std::wstring WithCrLf(std::wstring_view text);
 std::wstring WithoutCr(std::wstring_view text);
-// Every LF, CR LF, lone CR, line separator (U+2028) and paragraph separator (U+2029) as one CR LF,
-// the only line break a text box knows.
-std::wstring WithCrLfForEveryBreak(std::wstring_view text);
 
 }  // namespace tf::win32
