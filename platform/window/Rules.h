@@ -30,18 +30,24 @@ std::string CurrentExceptionMessage();
 template <typename Char>
 std::basic_string<Char> WithOneBreakForEach(std::basic_string_view<Char> text,
                                             std::basic_string_view<Char> lineBreak) {
+  const auto isBreak = [](Char c) {
+    return c == Char('\r') || c == Char('\n') || c == Char(0x2028) || c == Char(0x2029);
+  };
   std::basic_string<Char> result;
   result.reserve(text.size() + text.size() / 8);
+  // A break that already is `lineBreak` stays inside its run, so a text of plain LFs pasted
+  // into a box that keeps LF is copied in one piece.
+  const bool singleBreak = lineBreak.size() == 1;
+  std::size_t runStart = 0;  // the text between breaks is copied a run at a time
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const Char c = text[i];
-    if (c == Char('\r') || c == Char('\n') || c == Char(0x2028) || c == Char(0x2029)) {
-      result += lineBreak;
-      if (c == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
-        ++i;
-    } else {
-      result += c;
-    }
+    if (!isBreak(text[i]) || (singleBreak && text[i] == lineBreak[0]))
+      continue;
+    result.append(text.substr(runStart, i - runStart)).append(lineBreak);
+    if (text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
+      ++i;
+    runStart = i + 1;
   }
+  result.append(text.substr(runStart));
   return result;
 }
 
