@@ -2,6 +2,7 @@
 // Options may stand anywhere among the operands; "--" ends them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tf::cli {
@@ -12,7 +13,8 @@ struct Options {
   std::string dataPath = "File.dat";
   std::string inputPath = "-";  // "-" is standard input
   bool trace = false;
-  std::string problem;  // what was wrong, for UsageError
+  std::int32_t lockWaitMilliseconds = -1;  // kWaitForever: as long as another run holds the file
+  std::string problem;                     // what was wrong, for UsageError
 };
 
 Options ParseCommandLine(int argc, char** argv);

@@ -87,7 +87,7 @@ class LinesDigest {
 // standard input that the caller has partly read already is taken from there, in both passes.
 // The second pass must find the lines of the first, or the input changed in between (another
 // program wrote or cut it) and the run stops, before its last line is used.
-class FileInputLines final : public InputLines {
+class FileInputLines final : public InputText {
  public:
   FileInputLines(std::string name, int fd, bool owned)
       : name_(std::move(name)), file_(fd, owned), start_(::lseek(fd, 0, SEEK_CUR)) {
@@ -113,6 +113,8 @@ class FileInputLines final : public InputLines {
     }
     return count_;
   }
+
+  int FileDescriptor() const override { return file_.Get(); }
 
   std::string_view Line(std::int64_t index) override {
     while (nextIndex_ <= index) {
@@ -270,7 +272,7 @@ int Spool(int fd, const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<InputLines> OpenInputLines(const std::string& path) {
+std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   const bool standardInput = path == "-";
   const std::string name = standardInput ? "standard input" : "'" + path + "'";
 #ifdef _WIN32

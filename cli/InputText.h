@@ -21,9 +21,16 @@ class InputError : public Exception {
   using Exception::Exception;
 };
 
+// The lines of an input, and the descriptor they are read from: the input's own where it can be
+// read twice (a regular file), otherwise that of its temporary copy.
+class InputText : public InputLines {
+ public:
+  virtual int FileDescriptor() const = 0;
+};
+
 // Opens `path` at once, so a missing or unreadable file is reported before anything else
 // happens; "-" means standard input.
-std::unique_ptr<InputLines> OpenInputLines(const std::string& path);
+std::unique_ptr<InputText> OpenInputLines(const std::string& path);
 
 // Splits text into lines by the rule above, one chunk of bytes at a time.
 class LineSplitter {

@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <string>
 
 namespace tf::cli {
 namespace {
@@ -25,11 +26,13 @@ IOCode TracingFileServices::Report(IOCode code) {
   return code;
 }
 
-IOCode TracingFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+IOCode TracingFileServices::Open(const char* name, Disposition disposition,
+                                 const FileIdentity* sameAs, FileHandle& file) {
+  PrintPendingLock(io_code::kNone);
   const bool create = disposition == Disposition::CreateAlways;
   std::fprintf(log_, "%s %s", create ? "create" : "open", name);
   position_ = 0;
-  return Report(inner_.Open(name, disposition, file));
+  return Report(inner_.Open(name, disposition, sameAs, file));
 }
 
 IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -98,15 +101,42 @@ IOCode TracingFileServices::Close(FileHandle file) {
   return Report(inner_.Close(file));
 }
 
+// Made after the call, whole: the wait may take a while, and what happens meanwhile (the notice
+// that the run is waiting) goes to the same stream. A lock that is taken is printed with the
+// next operation only, as the run may still be refused before it touches the file (the data
+// file is standard error), and then nothing of it is traced into the file.
 IOCode TracingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                         LockHandle& lock) {
-  std::fprintf(log_, "lock %s", name);
-  return Report(inner_.LockDataFile(name, waitMilliseconds, lock));
+                                         DataFileLock& lock) {
+  const IOCode code = inner_.LockDataFile(name, waitMilliseconds, lock);
+  pendingLock_ = std::string("lock ") + name;
+  if (code == 0 && lock.file == kNoFile)
+    pendingLock_ += ": cannot open it, not locked";
+  else if (code == 0 && !lock.held)
+    pendingLock_ += ": not locked (" + lock.reason + ")";
+  if (code != 0)
+    PrintPendingLock(code);
+  return code;
 }
 
-IOCode TracingFileServices::UnlockDataFile(LockHandle lock) {
-  std::fprintf(log_, "unlock");
-  return Report(inner_.UnlockDataFile(lock));
+IOCode TracingFileServices::UnlockDataFile(const DataFileLock& lock) {
+  const IOCode code = inner_.UnlockDataFile(lock);
+  if (!pendingLock_.empty()) {  // the run stopped before it used the file: nothing to trace
+    pendingLock_.clear();
+    return code;
+  }
+  if (lock.file != kNoFile) {
+    std::fprintf(log_, "unlock");
+    Report(code);
+  }
+  return code;
+}
+
+void TracingFileServices::PrintPendingLock(IOCode code) {
+  if (pendingLock_.empty())
+    return;
+  std::fputs(pendingLock_.c_str(), log_);
+  pendingLock_.clear();
+  Report(code);
 }
 
 }  // namespace tf::cli

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/files/FileServices.h"
 
@@ -14,7 +15,8 @@ class TracingFileServices final : public FileServices {
  public:
   TracingFileServices(FileServices& inner, std::FILE* log) : inner_(inner), log_(log) {}
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
   IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -23,11 +25,12 @@ class TracingFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
-  IOCode UnlockDataFile(LockHandle lock) override;
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
   IOCode Report(IOCode code);
+  void PrintPendingLock(IOCode code);
   std::int64_t RecordAt(std::int64_t offset) const { return offset / kRecordBytes; }
 
   static constexpr std::int64_t kRecordBytes = 4;
@@ -35,6 +38,7 @@ class TracingFileServices final : public FileServices {
   FileServices& inner_;
   std::FILE* log_;
   std::int64_t position_ = 0;  // bytes, as the system keeps it for the open handle
+  std::string pendingLock_;    // the line of a lock taken, until the next operation
 };
 
 }  // namespace tf::cli

@@ -17,12 +17,12 @@
 #include "base/FailureText.h"
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
-#include "cli/LockWaitNotice.h"
 #include "cli/OutputText.h"
 #include "cli/SameFile.h"
 #include "cli/TracingFileServices.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "core/RunLock.h"
 #include "core/Transform.h"
 #include "platform/files/FileServices.h"
 
@@ -123,23 +123,59 @@ void ReserveClosedStandardDescriptors() {
 #endif
 }
 
+// A stream of the run that is its data file: a usage error, found before anything is cut.
+class DataFileInUse final : public tf::Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Refuses a data file that is the input or a standard stream, by the identity of the file the
+// run lock holds open, so no renaming or link between a check and the create can slip by it.
+void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::InputText& input,
+                             const tf::cli::Options& options) {
+  if (tf::cli::RegularFileIdentity(input.FileDescriptor()) == dataFile)
+    throw DataFileInUse(options.inputPath + ": input file is the data file");
+  // The listing, a trace or a message would be written into the file the run is reading,
+  // which then grows as fast as it is listed, for good.
+  if (tf::cli::RegularFileIdentity(1) == dataFile)
+    throw DataFileInUse(options.dataPath + ": the data file is standard output");
+  if (tf::cli::RegularFileIdentity(2) == dataFile)
+    throw DataFileInUse(options.dataPath + ": the data file is standard error");
+}
+
+// How the companion waits for another run on its data file, and what it says meanwhile.
+tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText& input) {
+  tf::RunLockOptions lock;
+  lock.waitMilliseconds = options.lockWaitMilliseconds;
+  lock.onWaiting = [&options] { Complain(options.dataPath + ": waiting for another run to end"); };
+  lock.onUnlocked = [&options](std::string_view reason) {
+    Complain(options.dataPath + ": cannot lock: " + std::string(reason) +
+             "; another run may mix its records with this one");
+  };
+  lock.checkDataFile = [&options, &input](const tf::FileIdentity& dataFile) {
+    CheckDataFileIsNoStream(dataFile, input, options);
+  };
+  return lock;
+}
+
 // Runs the transform; a failure is reported in the form compilers use, naming what it is about:
 // the data file for a record operation, the input's name and line for a line that is not a number.
 int Run(const tf::cli::Options& options) {
   // The input is opened first, so a bad FILE leaves the data file untouched.
-  std::unique_ptr<tf::InputLines> opened = tf::cli::OpenInputLines(options.inputPath);
+  std::unique_ptr<tf::cli::InputText> opened = tf::cli::OpenInputLines(options.inputPath);
   NumberedInputLines input(*opened);
-  tf::cli::LockWaitNotice noticed(tf::SystemFileServices(), stderr);
-  tf::cli::TracingFileServices tracing(noticed, stderr);
+  tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
   // A trace has several lines per record; unbuffered, each would be a system call of its own.
   if (options.trace)
     std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
-  tf::FileServices& services = options.trace ? static_cast<tf::FileServices&>(tracing)
-                                             : static_cast<tf::FileServices&>(noticed);
+  tf::FileServices& services =
+      options.trace ? static_cast<tf::FileServices&>(tracing) : tf::SystemFileServices();
   tf::TRecordFile file(services);
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {
-    tf::RunTransform(file, input, output, options.dataPath);
+    tf::RunTransform(file, input, output, options.dataPath, LockOptions(options, *opened));
+  } catch (const DataFileInUse& error) {
+    return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
     return Fail(options.dataPath + ": " + error.Message());
   } catch (const tf::EConvertError& error) {
@@ -163,15 +199,6 @@ int Act(const tf::cli::Options& options) {
     case tf::cli::Options::Action::Run:
       break;
   }
-  // The transform cuts the data file before it reads a line, so it must not be the input.
-  if (tf::cli::IsSameFile(options.inputPath, options.dataPath))
-    return UsageError(options.inputPath + ": input file is the data file");
-  // The listing, and a trace, would be written into the file the run is reading, which then
-  // grows as fast as it is listed, for good.
-  if (tf::cli::IsSameFile(1, options.dataPath))
-    return UsageError(options.dataPath + ": the data file is standard output");
-  if (options.trace && tf::cli::IsSameFile(2, options.dataPath))
-    return UsageError(options.dataPath + ": the data file is standard error");
   return Run(options);
 }
 

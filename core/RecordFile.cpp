@@ -38,8 +38,15 @@ TRecordFile::~TRecordFile() {
 void TRecordFile::Associate(std::string_view name) {
   CloseHandle();
   name_.assign(name);
+  expected_.reset();
   recordSize_ = 0;
   state_ = FileState::Closed;
+}
+
+void TRecordFile::ExpectFile(const FileIdentity* identity) {
+  expected_.reset();
+  if (identity != nullptr)
+    expected_ = *identity;
 }
 
 void TRecordFile::CreateEmpty(std::uint32_t recordSize) {
@@ -60,7 +67,8 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
   CloseHandle();
   recordSize_ = recordSize;
   FileHandle opened = kNoFile;
-  const IOCode code = services_.Open(name_.c_str(), disposition, opened);
+  const IOCode code =
+      services_.Open(name_.c_str(), disposition, expected_ ? &*expected_ : nullptr, opened);
   if (code != io_code::kNone) {
     Fail(code);
     return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class TRecordFile {
   FileState State() const noexcept { return state_; }
   const std::string& Name() const noexcept { return name_; }
   std::uint32_t RecordSize() const noexcept { return recordSize_; }
+  // Until the next Associate, every open must reach this file, whatever its name names by
+  // then; another file is refused with io_code::kSharingViolation before anything is cut.
+  // nullptr: whatever file the name names.
+  void ExpectFile(const FileIdentity* identity);
   // The services every operation goes through; the transform takes its run lock there too.
   FileServices& Services() const noexcept { return services_; }
 
@@ -55,6 +60,7 @@ class TRecordFile {
   FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;
   std::string name_;
+  std::optional<FileIdentity> expected_;
 };
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/NumberText.h"
+#include "core/RunLock.h"
 #include "platform/files/SwitchedFileServices.h"
 
 namespace tf {
@@ -90,29 +91,6 @@ void OverwriteSpan(TRecordFile& file, std::int64_t lo, std::int64_t length, std:
   }
 }
 
-// Keeps other runs of our programs off the data file from the create to the end of the
-// listing: a second run waits here until the first has listed its file, so no run ever reads
-// records that another run wrote. Advisory: other programs keep the file's sharing.
-class RunLock {
- public:
-  explicit RunLock(const TRecordFile& file) : services_(file.Services()) {
-    if (const IOCode code = services_.LockDataFile(file.Name().c_str(), kWaitForever, lock_);
-        code != io_code::kNone) {
-      SetPendingIOCode(code);
-    }
-    CheckIO();
-  }
-  // Not reported: the run's work is done or has already failed, and the system releases the
-  // lock with its descriptor or handle at the latest when the process ends.
-  ~RunLock() { static_cast<void>(services_.UnlockDataFile(lock_)); }
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
-
- private:
-  FileServices& services_;
-  LockHandle lock_ = 0;
-};
-
 void ListFile(TRecordFile& file, OutputLines& output) {
   file.OpenExisting(kRecordSize);
   CheckIO();
@@ -138,10 +116,12 @@ void SetDataFileServicesForTesting(FileServices* services) {
 }
 
 void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
-                  std::string_view dataFileName) {
+                  std::string_view dataFileName, const RunLockOptions& lockOptions) {
   output.Clear();
   file.Associate(dataFileName);
-  const RunLock lock(file);
+  const RunLock lock(file, lockOptions);
+  // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
+  file.ExpectFile(lock.File());
   file.CreateEmpty(kRecordSize);
   CheckIO();
   WriteInput(file, input);

@@ -8,6 +8,7 @@
 
 #include "core/Lines.h"
 #include "core/RecordFile.h"
+#include "core/RunLock.h"
 
 namespace tf {
 
@@ -23,10 +24,13 @@ TRecordFile& DataFile();
 // services can).
 void SetDataFileServicesForTesting(FileServices* services);
 
+// Holds the run lock (RunLock.h) from before the create to the end of the listing.
 void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
-                  std::string_view dataFileName = kDataFileName);
+                  std::string_view dataFileName = kDataFileName,
+                  const RunLockOptions& lockOptions = {});
 
-// The command as the window runs it: on DataFile() and "File.dat".
+// The command as the window runs it: on DataFile() and "File.dat", waiting for another run on
+// that file no longer than kWindowLockWaitMilliseconds.
 inline void RunTransform(InputLines& input, OutputLines& output) {
   RunTransform(DataFile(), input, output);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/files/IOCode.h"
 
@@ -13,8 +14,23 @@ namespace tf {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// A held run lock of a data file, as the backend knows it (what it locks is the backend's).
-using LockHandle = std::intptr_t;
+// What a file is, whatever name or link it was reached by: the device and inode on POSIX, the
+// volume serial number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// One run's hold on its data file: a descriptor or handle of the file itself, open for reading
+// only for the length of the run, and the lock on it that keeps other runs of our programs out.
+struct DataFileLock {
+  FileHandle file = kNoFile;  // kNoFile: the data file could not be opened at all
+  FileIdentity identity;      // of `file`
+  bool held = false;          // false with a file: the system keeps no lock for it
+  std::string reason;         // why it is not held, in the system's words
+};
+
 inline constexpr std::int32_t kWaitForever = -1;
 
 // Every operation returns an I/O code (IOCode.h): 0 on success, otherwise the operating
@@ -30,7 +46,10 @@ class FileServices {
   virtual ~FileServices() = default;
 
   // Opens `name` for reading and writing, shared with other readers and writers; position 0.
-  virtual IOCode Open(const char* name, Disposition disposition, FileHandle& file) = 0;
+  // With `sameAs`, the open must reach that file: any other is closed again untouched and
+  // refused with io_code::kSharingViolation, and an existing file is cut only after the check.
+  virtual IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+                      FileHandle& file) = 0;
   // One system read or write of up to `size` bytes at the current position; `transferred` is
   // what the system actually moved, which may be less than `size` without an error.
   virtual IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -43,14 +62,20 @@ class FileServices {
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
-  // Takes the advisory lock that keeps two runs of our programs on the data file `name` apart,
-  // waiting while another run holds it: up to `waitMilliseconds` (then io_code::kWaitTimeout), or
-  // as long as it takes for kWaitForever. It adds no open of the data file and leaves no file
-  // beside it, and other programs keep their sharing of the file. Released by UnlockDataFile,
-  // and by the system when the process ends.
+  // Opens the data file `name` for reading only (created empty when missing, never cut) and
+  // takes the advisory lock on it that keeps two runs of our programs on one file apart, by
+  // whatever names or links they reach it; runs on other files never wait. Waits while another
+  // run holds it: up to `waitMilliseconds`, then io_code::kSharingViolation, or as long as it
+  // takes for kWaitForever. Anything but a regular file is refused at once with
+  // io_code::kAccessDenied, without blocking on it. A file that cannot be opened is no failure:
+  // `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no locks
+  // there is none either: `lock.held` is false and `lock.reason` says why. Other programs keep
+  // their sharing of the file. Released by UnlockDataFile, and by the system when the process
+  // ends.
   virtual IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                              LockHandle& lock) = 0;
-  virtual IOCode UnlockDataFile(LockHandle lock) = 0;
+                              DataFileLock& lock) = 0;
+  // Releases the lock and closes its file; does nothing for a lock without a file.
+  virtual IOCode UnlockDataFile(const DataFileLock& lock) = 0;
 };
 
 // The backend of the operating system the program was built for.

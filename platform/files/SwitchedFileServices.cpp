@@ -7,8 +7,9 @@ void SwitchedFileServices::Use(FileServices* services) {
   current_ = services != nullptr ? services : &SystemFileServices();
 }
 
-IOCode SwitchedFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
-  return current_->Open(name, disposition, file);
+IOCode SwitchedFileServices::Open(const char* name, Disposition disposition,
+                                  const FileIdentity* sameAs, FileHandle& file) {
+  return current_->Open(name, disposition, sameAs, file);
 }
 
 IOCode SwitchedFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -38,11 +39,11 @@ IOCode SwitchedFileServices::Close(FileHandle file) {
 }
 
 IOCode SwitchedFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                          LockHandle& lock) {
+                                          DataFileLock& lock) {
   return current_->LockDataFile(name, waitMilliseconds, lock);
 }
 
-IOCode SwitchedFileServices::UnlockDataFile(LockHandle lock) {
+IOCode SwitchedFileServices::UnlockDataFile(const DataFileLock& lock) {
   return current_->UnlockDataFile(lock);
 }
 

@@ -12,7 +12,8 @@ class SwitchedFileServices final : public FileServices {
   // From the next call on, every call goes to `services`; nullptr gives the system's again.
   void Use(FileServices* services);
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
   IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -21,8 +22,8 @@ class SwitchedFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
-  IOCode UnlockDataFile(LockHandle lock) override;
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
   FileServices* current_ = &SystemFileServices();

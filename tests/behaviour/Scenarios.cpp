@@ -254,7 +254,8 @@ const auto kScenarios = std::to_array<Scenario>({
      Failed(Lines({"5x"}), Values({}), NotAnInteger("5x"))},
     {.name = "Fault_CreateEmpty_AccessDenied",
      .steps = {Type(kWorkedExample), Click(kButton1)},
-     .expected = Outcome{.dataFile = false,
+     // The run lock's open has made File.dat, empty, a moment before the create.
+     .expected = Outcome{.records = Values({}),
                          .memo1 = Lines({"9", "2", "4", "1", "7"}),
                          .box = "File access denied.",
                          .focus = kButton1},

@@ -1,14 +1,16 @@
 // The window program at the edges of its data file, with the real POSIX file services: a
 // File.dat that is a FIFO or a link to a device is refused at the create, a write past the
 // file-size limit is shown as its I/O error instead of ending the program, and a click while
-// another run holds the data file's lock waits for that run to end.
+// another run holds the data file's lock waits for that run to end, for a bounded time only.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,21 +113,32 @@ class DataFileEdgesTest : public QObject {
     QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
   }
 
-  // Another run holds the data file's lock (the POSIX file services flock its folder) and
-  // leaves a mark right before it lets go: the click may only run after that mark.
-  void clickWaitsWhileAnotherRunHoldsTheLock() {
+  // Another run holds the data file's lock (the POSIX file services flock a descriptor of the
+  // data file) for a while, and leaves a mark right before it lets go. A short hold: the click
+  // waits for it and runs after the mark. A hold longer than the window's wait: the click gives
+  // up within a bound, shows the sharing-violation code, and the window goes on answering. Before,
+  // the click waited for good, with the window frozen.
+  void clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock_data() {
+    QTest::addColumn<int>("holdMilliseconds");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("released within the wait") << 300 << true;
+    QTest::newRow("held for 10 s") << 10000 << false;
+  }
+  void clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock() {
+    QFETCH(int, holdMilliseconds);
+    QFETCH(bool, succeeds);
     int ready[2];
     QCOMPARE(::pipe(ready), 0);
     const pid_t other = ::fork();
     if (other == 0) {
-      const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (folder == -1 || ::flock(folder, LOCK_EX) != 0) {
+      const int data = ::open("File.dat", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (data == -1 || ::flock(data, LOCK_EX) != 0) {
         ::_exit(1);
       }
       if (::write(ready[1], "x", 1) != 1) {
         ::_exit(1);
       }
-      ::usleep(500000);
+      ::usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
       ::close(::open("released", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
       ::_exit(0);  // the lock goes with the process
     }
@@ -136,14 +149,29 @@ class DataFileEdgesTest : public QObject {
     ::close(ready[1]);
 
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    QElapsedTimer clicked;
+    clicked.start();
     QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
-    const bool markedBeforeTheRun = QFile::exists(QStringLiteral("released"));
+    const qint64 waited = clicked.elapsed();
+    const bool markedBeforeTheRunEnded = QFile::exists(QStringLiteral("released"));
+    if (!succeeds)
+      ::kill(other, SIGKILL);
     int status = -1;
     QCOMPARE(::waitpid(other, &status, 0), other);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QVERIFY(markedBeforeTheRun);
-    QVERIFY(shown_.isEmpty());
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    if (succeeds) {
+      QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      QVERIFY(markedBeforeTheRunEnded);
+      QVERIFY(shown_.isEmpty());
+      QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    } else {
+      QVERIFY2(waited < 3000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+      QCOMPARE(shown_, QStringList{QStringLiteral("I/O error 32.")});
+      QVERIFY(tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty());
+      // The window answers: the next click, with the holder gone, runs.
+      QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
+      QCOMPARE(shown_.size(), 1);
+      QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    }
     QFile::remove(QStringLiteral("released"));
   }
 

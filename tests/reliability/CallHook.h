@@ -20,9 +20,10 @@ class CallHook final : public FileServices {
 
   bool Fired() const { return fired_; }
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override {
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override {
     Before(FileOperation::Open);
-    return inner_.Open(name, disposition, file);
+    return inner_.Open(name, disposition, sameAs, file);
   }
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override {
@@ -50,11 +51,12 @@ class CallHook final : public FileServices {
     Before(FileOperation::Close);
     return inner_.Close(file);
   }
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override {
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                      DataFileLock& lock) override {
     Before(FileOperation::Lock);
     return inner_.LockDataFile(name, waitMilliseconds, lock);
   }
-  IOCode UnlockDataFile(LockHandle lock) override {
+  IOCode UnlockDataFile(const DataFileLock& lock) override {
     Before(FileOperation::Unlock);
     return inner_.UnlockDataFile(lock);
   }

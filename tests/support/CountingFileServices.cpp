@@ -3,11 +3,12 @@
 
 namespace tf::test {
 
-IOCode CountingFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+IOCode CountingFileServices::Open(const char* name, Disposition disposition,
+                                  const FileIdentity* sameAs, FileHandle& file) {
   tally_.Add(FileOperation::Open);
   if (disposition == Disposition::CreateAlways)
     ++creates_;
-  const IOCode code = inner_.Open(name, disposition, file);
+  const IOCode code = inner_.Open(name, disposition, sameAs, file);
   if (code == 0)
     ++openHandles_;
   return code;
@@ -47,12 +48,12 @@ IOCode CountingFileServices::Close(FileHandle file) {
 }
 
 IOCode CountingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                          LockHandle& lock) {
+                                          DataFileLock& lock) {
   tally_.Add(FileOperation::Lock);
   return inner_.LockDataFile(name, waitMilliseconds, lock);
 }
 
-IOCode CountingFileServices::UnlockDataFile(LockHandle lock) {
+IOCode CountingFileServices::UnlockDataFile(const DataFileLock& lock) {
   tally_.Add(FileOperation::Unlock);
   return inner_.UnlockDataFile(lock);
 }

@@ -36,10 +36,10 @@ const FileFault* FaultInjectingFileServices::Next(FileOperation operation) {
 }
 
 IOCode FaultInjectingFileServices::Open(const char* name, Disposition disposition,
-                                        FileHandle& file) {
+                                        const FileIdentity* sameAs, FileHandle& file) {
   if (const FileFault* fault = Next(FileOperation::Open); fault && fault->code != 0)
     return fault->code;
-  return inner_.Open(name, disposition, file);
+  return inner_.Open(name, disposition, sameAs, file);
 }
 
 IOCode FaultInjectingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -87,13 +87,13 @@ IOCode FaultInjectingFileServices::Close(FileHandle file) {
 }
 
 IOCode FaultInjectingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                                LockHandle& lock) {
+                                                DataFileLock& lock) {
   if (const FileFault* fault = Next(FileOperation::Lock); fault != nullptr && fault->code != 0)
     return fault->code;  // no lock is taken
   return inner_.LockDataFile(name, waitMilliseconds, lock);
 }
 
-IOCode FaultInjectingFileServices::UnlockDataFile(LockHandle lock) {
+IOCode FaultInjectingFileServices::UnlockDataFile(const DataFileLock& lock) {
   // As with Close, the lock is released all the same, so the test leaves nothing held.
   const FileFault* fault = Next(FileOperation::Unlock);
   const IOCode code = inner_.UnlockDataFile(lock);

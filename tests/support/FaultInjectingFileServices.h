@@ -39,7 +39,8 @@ class FaultInjectingFileServices final : public FileServices {
   // How many faults of the plan were met; 0 means the run never reached the planned call.
   std::int64_t FaultsInjected() const { return faultsInjected_; }
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
   IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -48,8 +49,8 @@ class FaultInjectingFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
-  IOCode UnlockDataFile(LockHandle lock) override;
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
   // Counts the call and returns the fault planned for it, if any.

@@ -98,6 +98,10 @@ posix::PosixCalls PosixCallScript::Table() {
           [](int fd, int operation) {
             return Scripted(PosixCall::Flock, [&](Limit) { return ::flock(fd, operation); });
           },
+      .ftruncate =
+          [](int fd, off_t length) {
+            return Scripted(PosixCall::Ftruncate, [&](Limit) { return ::ftruncate(fd, length); });
+          },
       // Linux releases the descriptor even when close reports an error, so a scripted
       // failure closes it too and then reports the error.
       .close =

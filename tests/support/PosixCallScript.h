@@ -15,8 +15,8 @@
 
 namespace tf::test {
 
-enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Flock, Close };
-inline constexpr std::size_t kPosixCallCount = 8;
+enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Flock, Ftruncate, Close };
+inline constexpr std::size_t kPosixCallCount = 9;
 
 class PosixCallScript {
  public:

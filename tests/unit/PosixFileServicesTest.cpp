@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -63,7 +64,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
  protected:
   void SetUp() override {
     WriteFileBytes(path_, {1, 2, 3, 4, 5, 6, 7, 8});
-    ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, handle_), 0);
+    ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, handle_), 0);
   }
   void TearDown() override {
     if (handle_ != kNoFile)
@@ -78,7 +79,8 @@ class PosixBackendTest : public TemporaryDirectoryTest {
     switch (operation) {
       case FileOperation::Open: {
         FileHandle reopened = kNoFile;
-        const IOCode code = services_.Open(path_.c_str(), Disposition::OpenExisting, reopened);
+        const IOCode code =
+            services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, reopened);
         if (reopened != kNoFile) {
           ::close(static_cast<int>(handle_));
           handle_ = reopened;
@@ -101,17 +103,15 @@ class PosixBackendTest : public TemporaryDirectoryTest {
         return code;
       }
       case FileOperation::Lock: {
-        LockHandle lock = -1;
-        const IOCode code = services_.LockDataFile(path_.c_str(), kWaitForever, lock);
-        if (code == 0)
-          ::close(static_cast<int>(lock));
+        const IOCode code = services_.LockDataFile(path_.c_str(), kWaitForever, lock_);
+        if (lock_.file != kNoFile)
+          ::close(static_cast<int>(lock_.file));
         return code;
       }
       case FileOperation::Unlock: {
-        LockHandle lock = -1;
-        if (services_.LockDataFile(path_.c_str(), kWaitForever, lock) != 0)
+        if (services_.LockDataFile(path_.c_str(), kWaitForever, lock_) != 0)
           return -1;
-        return services_.UnlockDataFile(lock);
+        return services_.UnlockDataFile(lock_);
       }
     }
     return -1;
@@ -121,6 +121,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
   PosixCallScript script_;
   PosixFileServices services_{PosixCallScript::Table()};
   FileHandle handle_ = kNoFile;
+  DataFileLock lock_;  // what the last Lock gave
 };
 
 struct CallRow {
@@ -133,7 +134,8 @@ constexpr std::array kRetriedCalls{
     CallRow{"Open", FileOperation::Open, PosixCall::Open},
     CallRow{"OpenFileTypeCheck", FileOperation::Open, PosixCall::Fstat},
     CallRow{"OpenBlockingRestored", FileOperation::Open, PosixCall::Fcntl},
-    CallRow{"LockFolderOpen", FileOperation::Lock, PosixCall::Open},
+    CallRow{"LockOpen", FileOperation::Lock, PosixCall::Open},
+    CallRow{"LockFileTypeCheck", FileOperation::Lock, PosixCall::Fstat},
     CallRow{"LockWait", FileOperation::Lock, PosixCall::Flock},
     CallRow{"Read", FileOperation::Read, PosixCall::Read},
     CallRow{"Write", FileOperation::Write, PosixCall::Write},
@@ -184,12 +186,17 @@ constexpr std::array kFailures{
     FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
-    // A folder that cannot be read but may be written: the run goes on without the lock.
-    FailureRow{"LockFolderNotReadable", FileOperation::Lock, PosixCall::Open, EACCES, 0},
-    FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 2},
-    // A file system that keeps no locks: the run goes on without the lock too.
+    // A lease on the file: the open is made again, blocking, and waits for the lease's break.
+    FailureRow{"OpenMeetsALease", FileOperation::Open, PosixCall::Open, EWOULDBLOCK, 0},
+    FailureRow{"LockOpenMeetsALease", FileOperation::Lock, PosixCall::Open, EWOULDBLOCK, 0},
+    // A data file that cannot be opened at all is no failure of the lock: the run's create
+    // reports it with its own code.
+    FailureRow{"LockFileNotReadable", FileOperation::Lock, PosixCall::Open, EACCES, 0},
+    FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 0},
+    FailureRow{"LockFileTypeCheckFails", FileOperation::Lock, PosixCall::Fstat, EIO, 1117},
+    // A file system that keeps no locks, or refuses one: the run goes on without the lock.
     FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 0},
-    FailureRow{"LockRefusedByTheFileSystem", FileOperation::Lock, PosixCall::Flock, EIO, 1117},
+    FailureRow{"LockRefusedByTheFileSystem", FileOperation::Lock, PosixCall::Flock, EIO, 0},
     FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},
 };
 
@@ -276,7 +283,7 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
     for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
       SCOPED_TRACE(path + (disposition == Disposition::CreateAlways ? " create" : " open"));
       FileHandle file = kNoFile;
-      EXPECT_EQ(services_.Open(path.c_str(), disposition, file), 5);
+      EXPECT_EQ(services_.Open(path.c_str(), disposition, nullptr, file), 5);
       EXPECT_EQ(file, kNoFile);
     }
   }
@@ -284,13 +291,124 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
   ::close(listener);
 }
 
+// The run lock is held on the data file itself: every name that reaches the locked file (a
+// symbolic link, a hard link, another spelling of its folder) meets it, and no other file does,
+// even in the same folder. Before, the folder was locked: links from other folders ran together
+// and a second data file in the folder waited.
+struct LockReachRow {
+  const char* name;
+  const char* reachedBy;  // a path in the test's folder, made to reach "data" or not
+  IOCode code;            // of a second lock that does not wait
+};
+
+constexpr std::array kLockReaches{
+    LockReachRow{"TheSameName", "data", io_code::kSharingViolation},
+    LockReachRow{"ASymbolicLink", "link", io_code::kSharingViolation},
+    LockReachRow{"AHardLink", "hard", io_code::kSharingViolation},
+    LockReachRow{"AnotherSpellingOfTheFolder", "./sub/../data", io_code::kSharingViolation},
+    LockReachRow{"AnotherFileOfTheFolder", "other", io_code::kNone},
+};
+
+class LockReach : public PosixBackendTest, public testing::WithParamInterface<LockReachRow> {};
+
+TEST_P(LockReach, MeetsTheLockOfTheFileItReaches) {
+  const LockReachRow& row = GetParam();
+  const std::filesystem::path dir = dir_.Path();
+  std::filesystem::create_symlink(path_, dir / "link");
+  std::filesystem::create_hard_link(path_, dir / "hard");
+  std::filesystem::create_directory(dir / "sub");
+  DataFileLock held;
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, held), 0);
+  ASSERT_TRUE(held.held);
+  DataFileLock second;
+  const std::string reached = (dir / row.reachedBy).string();
+  EXPECT_EQ(services_.LockDataFile(reached.c_str(), 0, second), row.code);
+  EXPECT_EQ(second.file != kNoFile, row.code == 0);
+  EXPECT_EQ(services_.UnlockDataFile(second), 0);
+  EXPECT_EQ(services_.UnlockDataFile(held), 0);
+  // Released: the same name takes it again.
+  ASSERT_EQ(services_.LockDataFile(reached.c_str(), 0, second), 0);
+  EXPECT_TRUE(second.held);
+  EXPECT_EQ(services_.UnlockDataFile(second), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, LockReach, testing::ValuesIn(kLockReaches), RowName());
+
+TEST_F(PosixBackendTest, LockCreatesAMissingFileEmptyAndCutsNoExistingOne) {
+  const std::string missing = dir_.File("new.dat");
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(missing.c_str(), 0, lock), 0);
+  EXPECT_TRUE(lock.held);
+  EXPECT_TRUE(ReadFileBytes(missing).empty());
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
+  EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
+TEST_F(PosixBackendTest, LockThatTheFileSystemDoesNotKeepSaysWhy) {
+  script_.Fail(PosixCall::Flock, ENOLCK);
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
+  EXPECT_NE(lock.file, kNoFile);
+  EXPECT_FALSE(lock.held);
+  EXPECT_EQ(lock.reason, std::strerror(ENOLCK));
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
+TEST_F(PosixBackendTest, LockOfAnythingButARegularFileIsRefusedAtOnce) {
+  const std::filesystem::path dir = dir_.Path();
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);  // no writer: a blocking open waits
+  const std::int64_t descriptorsBefore = OpenDescriptorCount();
+  for (const std::string& path : {(dir / "fifo").string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    DataFileLock lock;
+    EXPECT_EQ(services_.LockDataFile(path.c_str(), kWaitForever, lock), 5);
+    EXPECT_EQ(lock.file, kNoFile);
+  }
+  EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}
+
+// An open that must reach a given file: the record file's opens during a run, which must reach
+// the file the run lock holds, whatever the name names by then.
+TEST_F(PosixBackendTest, OpenOfAnotherFileThanTheExpectedOneIsRefusedUntouched) {
+  const std::string other = dir_.File("other");
+  WriteFileBytes(other, {7, 7, 7, 7});
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
+  for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
+    FileHandle file = kNoFile;
+    EXPECT_EQ(services_.Open(other.c_str(), disposition, &lock.identity, file),
+              io_code::kSharingViolation);
+    EXPECT_EQ(file, kNoFile);
+  }
+  EXPECT_EQ(ReadFileBytes(other), (Bytes{7, 7, 7, 7}));
+  FileHandle same = kNoFile;
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, &lock.identity, same), 0);
+  EXPECT_TRUE(ReadFileBytes(path_).empty()) << "the expected file is cut after the check";
+  ::close(static_cast<int>(same));
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
+TEST_F(PosixBackendTest, FailedCutOfTheExpectedFileIsReportedAndKeepsNoHandle) {
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
+  script_.Fail(PosixCall::Ftruncate, EIO);
+  const std::int64_t descriptorsBefore = OpenDescriptorCount();
+  FileHandle file = kNoFile;
+  EXPECT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, &lock.identity, file), 1117);
+  EXPECT_EQ(file, kNoFile);
+  EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
 TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {
   FileHandle kept = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, kept), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, kept), 0);
   ::close(static_cast<int>(kept));
   EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
   FileHandle cut = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, cut), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, nullptr, cut), 0);
   ::close(static_cast<int>(cut));
   EXPECT_TRUE(ReadFileBytes(path_).empty());
 }
@@ -313,7 +431,7 @@ TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     FileHandle file = kNoFile;
-    EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, file), row.code);
+    EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, nullptr, file), row.code);
     EXPECT_EQ(file, kNoFile);
   }
 }

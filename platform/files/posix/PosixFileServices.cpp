@@ -13,7 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <string>
+#include <cstring>
 #include <thread>
 
 namespace tf::posix {
@@ -93,16 +93,8 @@ int Descriptor(FileHandle file) {
   return static_cast<int>(file);
 }
 
-// The folder that holds `name`, as the system resolves it: "." for a bare name.
-// The lock of a run in a folder that cannot be opened for reading: none is held.
-constexpr LockHandle kNoLock = -1;
-
-std::string FolderOf(const char* name) {
-  const std::string path(name);
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 }  // namespace
@@ -124,24 +116,65 @@ PosixCalls RealPosixCalls() {
       .fstat = ::fstat,
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .flock = ::flock,
+      .ftruncate = ::ftruncate,
       .close = ::close,
   };
 }
 
 // ---- 3. The operations ----------------------------------------------------------------------
 
-IOCode PosixFileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
-  // O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO
-  // without a writer, a line that waits for its carrier); it is cleared again below for the
-  // regular file that is the only thing kept.
-  int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
-  if (disposition == Disposition::CreateAlways)
-    flags |= O_CREAT | O_TRUNC;
-  // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
-  const int fd = RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
+IOCode PosixFileServices::Open(const char* name, Disposition disposition,
+                               const FileIdentity* sameAs, FileHandle& file) {
+  const bool create = disposition == Disposition::CreateAlways;
+  int flags = O_RDWR;
+  if (create)
+    flags |= O_CREAT;
+  // Cut in the open itself, unless the file must first be shown to be the one expected.
+  if (create && sameAs == nullptr)
+    flags |= O_TRUNC;
+  FileIdentity reached;
+  if (const IOCode code = OpenRegularFile(name, flags, file, reached); code != 0)
+    return code;
+  if (sameAs == nullptr)
+    return io_code::kNone;
+  IOCode code = io_code::kNone;
+  if (!(reached == *sameAs))
+    code = io_code::kSharingViolation;
+  else if (create && RetryOnInterrupt([&] { return calls_.ftruncate(Descriptor(file), 0); }) == -1)
+    code = LastError();
+  if (code != io_code::kNone) {
+    static_cast<void>(calls_.close(Descriptor(file)));  // nothing was read or written through it
+    file = kNoFile;
+  }
+  return code;
+}
+
+IOCode PosixFileServices::OpenRegularFile(const char* name, int flags, FileHandle& file,
+                                          FileIdentity& identity) {
+  const int fd = OpenWithoutBlocking(name, flags);
   if (fd == -1)
     return LastError();
-  if (const IOCode code = RequireRegularFile(fd); code != 0) {
+  return KeepRegularFile(fd, file, identity);
+}
+
+// O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO
+// without a writer, a line that waits for its carrier); KeepRegularFile clears it again for
+// the regular file that is the only thing kept. A lease (a file server's oplock or delegation)
+// makes such an open fail with EWOULDBLOCK instead of waiting for the lease's break; only a
+// regular file carries one, so that open is made again as a blocking one, which waits for the
+// break as any other program's open does.
+int PosixFileServices::OpenWithoutBlocking(const char* name, int flags) {
+  flags |= O_CLOEXEC;
+  // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
+  const int fd = RetryOnInterrupt([&] { return calls_.open(name, flags | O_NONBLOCK, 0666); });
+  if (fd == -1 && errno == EWOULDBLOCK)
+    return RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
+  return fd;
+}
+
+// Keeps `fd` as `file` if it is a regular file; otherwise closes it again.
+IOCode PosixFileServices::KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity) {
+  if (const IOCode code = RequireRegularFile(fd, identity); code != 0) {
     static_cast<void>(calls_.close(fd));  // nothing was read or written through it
     return code;
   }
@@ -151,12 +184,13 @@ IOCode PosixFileServices::Open(const char* name, Disposition disposition, FileHa
 
 // A FIFO would block the first read past the records for good, a device such as /dev/zero
 // would read as endless records or none, so only a regular file is kept.
-IOCode PosixFileServices::RequireRegularFile(int fd) {
+IOCode PosixFileServices::RequireRegularFile(int fd, FileIdentity& identity) {
   struct stat status {};
   if (RetryOnInterrupt([&] { return calls_.fstat(fd, &status); }) == -1)
     return LastError();
   if (!S_ISREG(status.st_mode))
     return kNotARegularFile;
+  identity = IdentityOf(status);
   // Every other status flag was left clear by the open, so 0 clears O_NONBLOCK alone.
   if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, 0); }) == -1)
     return LastError();
@@ -219,64 +253,64 @@ IOCode PosixFileServices::Close(FileHandle file) {
 }
 
 IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                       LockHandle& lock) {
-  // The folder: it stays the same through the run's opens, every run on the data file finds it
-  // by the same name, and locking it adds no open of the data file and no file beside it. Two
-  // runs on different data files of one folder wait for each other too.
-  const std::string folder = FolderOf(name);
-  const int fd = RetryOnInterrupt(
-      [&] { return calls_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-  // A folder that may be written and searched but not read still takes the data file, and
-  // Linux locks no descriptor that is opened without reading (O_PATH): the run goes unlocked
-  // there rather than being refused. A folder that cannot be searched either refuses the
-  // create with the same code a moment later.
-  if (fd == -1 && errno == EACCES) {
-    lock = kNoLock;
-    return 0;
-  }
-  if (fd == -1)
-    return LastError();
-  if (const IOCode code = WaitForLock(fd, waitMilliseconds); code != 0) {
-    static_cast<void>(calls_.close(fd));
+                                       DataFileLock& lock) {
+  lock = DataFileLock{};
+  // Read-only and without O_TRUNC: the lock's open changes nothing of the file, and a file
+  // that can be read but not written still gets its lock and is refused by the create with
+  // the create's own code. The run's own opens report a file that cannot be opened at all.
+  const int opened = OpenWithoutBlocking(name, O_RDONLY | O_CREAT);
+  if (opened == -1)
+    return io_code::kNone;
+  FileHandle file = kNoFile;
+  FileIdentity identity;
+  if (const IOCode code = KeepRegularFile(opened, file, identity); code != 0)
     return code;
+  // flock, not a record lock: it needs no write access, it goes with this descriptor alone (the
+  // run's own opens and closes of the file leave it alone), and every descriptor of the same
+  // file meets it, by whatever link or name it was opened.
+  const int fd = Descriptor(file);
+  const int failure = WaitForLock(fd, waitMilliseconds);
+  if (failure == EWOULDBLOCK) {
+    static_cast<void>(calls_.close(fd));
+    return io_code::kSharingViolation;
   }
-  lock = fd;
-  return 0;
+  lock.file = file;
+  lock.identity = identity;
+  lock.held = failure == 0;
+  // Any other failure (ENOLCK: a network file system without its lock service) takes the run
+  // unlocked rather than refusing every run there; the caller is told why.
+  if (!lock.held)
+    lock.reason = std::strerror(failure);
+  return io_code::kNone;
 }
 
-IOCode PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
-  // A file system that keeps no locks (ENOLCK: a network file system without its lock service)
-  // takes the run unlocked, as a folder that cannot be read does, rather than refusing every run
-  // there; the folder's descriptor is kept and closed at the unlock as usual.
-  if (waitMilliseconds == kWaitForever) {
-    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == -1 && errno != ENOLCK)
-      return LastError();
-    return 0;
-  }
+// The errno of the last try (EWOULDBLOCK when the wait ran out), or 0 once the lock is held.
+int PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
+  if (waitMilliseconds == kWaitForever)
+    return RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == 0 ? 0 : errno;
   // flock has no timeout of its own: try, and try again every few milliseconds until the end.
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
   for (;;) {
-    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0 ||
-        errno == ENOLCK)
+    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0)
       return 0;
     if (errno != EWOULDBLOCK)
-      return LastError();
+      return errno;
     const Clock::time_point now = Clock::now();
     if (now >= end)
-      return io_code::kWaitTimeout;
+      return EWOULDBLOCK;
     std::this_thread::sleep_for(
         std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
   }
 }
 
-IOCode PosixFileServices::UnlockDataFile(LockHandle lock) {
-  if (lock == kNoLock)
-    return 0;
-  // Closing the folder's only descriptor releases its lock; not retried, as in Close.
-  if (calls_.close(static_cast<int>(lock)) == -1 && errno != EINTR)
+IOCode PosixFileServices::UnlockDataFile(const DataFileLock& lock) {
+  if (lock.file == kNoFile)
+    return io_code::kNone;
+  // Closing the file's only descriptor of this open releases its lock; not retried, as in Close.
+  if (calls_.close(Descriptor(lock.file)) == -1 && errno != EINTR)
     return LastError();
-  return 0;
+  return io_code::kNone;
 }
 
 }  // namespace tf::posix

@@ -20,6 +20,7 @@ struct PosixCalls {
   int (*fstat)(int fd, struct stat* status);
   int (*fcntl)(int fd, int command, int argument);
   int (*flock)(int fd, int operation);
+  int (*ftruncate)(int fd, off_t length);
   int (*close)(int fd);
 };
 
@@ -33,7 +34,8 @@ class PosixFileServices final : public FileServices {
  public:
   explicit PosixFileServices(PosixCalls calls = RealPosixCalls()) : calls_(calls) {}
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
   IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -42,14 +44,16 @@ class PosixFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  // Locks the data file's folder with flock: the data file itself is closed and opened again
-  // six times in a run, and a lock on one of its descriptors would go with that descriptor.
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
-  IOCode UnlockDataFile(LockHandle lock) override;
+  // flock on a read-only descriptor of the data file, kept open for the run.
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
-  IOCode RequireRegularFile(int fd);
-  IOCode WaitForLock(int fd, std::int32_t waitMilliseconds);
+  IOCode OpenRegularFile(const char* name, int flags, FileHandle& file, FileIdentity& identity);
+  int OpenWithoutBlocking(const char* name, int flags);
+  IOCode KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity);
+  IOCode RequireRegularFile(int fd, FileIdentity& identity);
+  int WaitForLock(int fd, std::int32_t waitMilliseconds);
 
   PosixCalls calls_;
 };

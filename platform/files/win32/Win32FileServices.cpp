@@ -3,8 +3,8 @@
 // the Windows numbering (2 file not found, 5 access denied, 32 sharing violation, ...).
 #include "platform/files/win32/Win32FileServices.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace tf::win32 {
@@ -24,21 +24,17 @@ FileHandle AsFileHandle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
-// The mutex of the data file at `fullPath`: one name per file, whatever way the path was
-// written (the system makes it full; letters are folded, as the file system ignores case for
-// ASCII), hashed, as a mutex name may be no longer than a path and holds no backslash. The
-// "Local" namespace is that of the log-on session.
-std::string RunLockName(std::string fullPath) {
-  std::uint64_t hash = 0xcbf29ce484222325U;  // FNV-1a
-  for (char& c : fullPath) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3U;
-  }
-  char name[64];
-  std::snprintf(name, sizeof name, "Local\\typed-files-run-%016llx",
-                static_cast<unsigned long long>(hash));
-  return name;
+// The byte range the run lock covers: one byte far past any record (records end below 2^35
+// bytes, as record numbers stay below 2^33), so the lock, which Windows enforces on reads and
+// writes of other handles, never meets the run's own or anyone's reads and writes of records.
+constexpr DWORD kLockOffsetHigh = 0x40000000;  // byte 2^62
+constexpr DWORD kLockLength = 1;
+
+OVERLAPPED LockRange() {
+  OVERLAPPED range{};
+  range.Offset = 0;
+  range.OffsetHigh = kLockOffsetHigh;
+  return range;
 }
 
 DWORD DispositionFlag(Disposition disposition) {
@@ -61,10 +57,10 @@ Win32Calls RealWin32Calls() {
       .setFilePointerEx = ::SetFilePointerEx,
       .getFileSizeEx = ::GetFileSizeEx,
       .getFileType = ::GetFileType,
-      .getFullPathNameA = ::GetFullPathNameA,
-      .createMutexA = ::CreateMutexA,
-      .waitForSingleObject = ::WaitForSingleObject,
-      .releaseMutex = ::ReleaseMutex,
+      .getFileInformationByHandle = ::GetFileInformationByHandle,
+      .setEndOfFile = ::SetEndOfFile,
+      .lockFileEx = ::LockFileEx,
+      .unlockFileEx = ::UnlockFileEx,
       .closeHandle = ::CloseHandle,
       .getLastError = ::GetLastError,
   };
@@ -75,14 +71,27 @@ IOCode Win32FileServices::LastError() const {
   return static_cast<IOCode>(calls_.getLastError());
 }
 
-IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHandle& file) {
+IOCode Win32FileServices::Open(const char* name, Disposition disposition,
+                               const FileIdentity* sameAs, FileHandle& file) {
+  const bool create = disposition == Disposition::CreateAlways;
+  // Cut in the open itself, unless the file must first be shown to be the one expected.
+  DWORD flag = DispositionFlag(disposition);
+  if (create && sameAs != nullptr)
+    flag = OPEN_ALWAYS;
   // Reading and writing are shared with other openers, deletion is not.
-  const HANDLE opened =
-      calls_.createFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, DispositionFlag(disposition), FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE)
-    return LastError();
-  if (const IOCode code = RequireDiskFile(opened); code != 0) {
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  FileIdentity reached;
+  if (const IOCode code = OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, flag, opened, reached);
+      code != 0) {
+    return code;
+  }
+  IOCode code = io_code::kNone;
+  if (sameAs != nullptr && !(reached == *sameAs))
+    code = io_code::kSharingViolation;
+  else if (create && sameAs != nullptr && !calls_.setEndOfFile(opened))  // at position 0
+    code = LastError();
+  if (code != io_code::kNone) {
     static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
     return code;
   }
@@ -90,18 +99,38 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition, FileHa
   return io_code::kNone;
 }
 
-// A pipe would block the first read past the records, a device would read as endless records
-// or none, so only a disk file is kept. GetFileType does not wait on the handle.
-IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
-  const DWORD type = calls_.getFileType(handle);
-  if (type == FILE_TYPE_DISK)
-    return io_code::kNone;
-  if (type == FILE_TYPE_UNKNOWN) {
-    const IOCode code = LastError();
-    if (code != 0)  // the query itself failed
-      return code;
+// Opens `name` and keeps it only if it is a disk file; `identity` is what file it is.
+IOCode Win32FileServices::OpenDiskFile(const char* name, DWORD access, DWORD share,
+                                       DWORD disposition, HANDLE& handle,
+                                       FileIdentity& identity) const {
+  const HANDLE opened =
+      calls_.createFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE)
+    return LastError();
+  return KeepDiskFile(opened, handle, identity);
+}
+
+// Keeps `opened` as `handle` if it is a disk file; otherwise closes it again.
+IOCode Win32FileServices::KeepDiskFile(HANDLE opened, HANDLE& handle,
+                                       FileIdentity& identity) const {
+  IOCode code = RequireDiskFile(opened);
+  if (code == 0)
+    code = Identify(opened, identity);
+  if (code != 0) {
+    static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
+    return code;
   }
-  return kNotADiskFile;
+  handle = opened;
+  return io_code::kNone;
+}
+
+IOCode Win32FileServices::Identify(HANDLE handle, FileIdentity& identity) const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!calls_.getFileInformationByHandle(handle, &info))
+    return LastError();
+  identity = {info.dwVolumeSerialNumber,
+              std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return io_code::kNone;
 }
 
 IOCode Win32FileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -153,33 +182,70 @@ IOCode Win32FileServices::Close(FileHandle file) {
 }
 
 IOCode Win32FileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                       LockHandle& lock) {
-  char full[4 * MAX_PATH];
-  const DWORD length = calls_.getFullPathNameA(name, sizeof full, full, nullptr);
-  if (length == 0)
-    return LastError();
-  if (length >= sizeof full)
-    return io_code::kFilenameTooLong;
-  const HANDLE mutex =
-      calls_.createMutexA(nullptr, FALSE, RunLockName(std::string(full, length)).c_str());
-  if (mutex == nullptr)
-    return LastError();
-  const DWORD waited = calls_.waitForSingleObject(
-      mutex, waitMilliseconds == kWaitForever ? INFINITE : static_cast<DWORD>(waitMilliseconds));
-  // An abandoned mutex was held by a run that ended without releasing it: it is ours now.
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    lock = AsFileHandle(mutex);
-    return 0;
+                                       DataFileLock& lock) {
+  lock = DataFileLock{};
+  // Read-only and created when missing, never cut; every sharing allowed, so the handle takes
+  // nothing from the run's own opens or from other programs. A file that cannot be opened at
+  // all is left to the run's own opens, which report why.
+  const HANDLE opened =
+      calls_.createFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE)
+    return io_code::kNone;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  FileIdentity identity;
+  if (const IOCode code = KeepDiskFile(opened, handle, identity); code != 0)
+    return code;
+  const DWORD failure = WaitForLock(handle, waitMilliseconds);
+  if (failure == ERROR_LOCK_VIOLATION) {
+    static_cast<void>(calls_.closeHandle(handle));
+    return io_code::kSharingViolation;
   }
-  const IOCode code = waited == WAIT_TIMEOUT ? io_code::kWaitTimeout : LastError();
-  static_cast<void>(calls_.closeHandle(mutex));
-  return code;
+  lock.file = AsFileHandle(handle);
+  lock.identity = identity;
+  lock.held = failure == ERROR_SUCCESS;
+  // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
+  if (!lock.held)
+    lock.reason = "system error " + std::to_string(failure);
+  return io_code::kNone;
 }
 
-IOCode Win32FileServices::UnlockDataFile(LockHandle lock) {
-  const BOOL released = calls_.releaseMutex(AsHandle(lock));
-  const IOCode code = released ? 0 : LastError();
-  if (!calls_.closeHandle(AsHandle(lock)) && code == 0)
+DWORD Win32FileServices::WaitForLock(HANDLE handle, std::int32_t waitMilliseconds) const {
+  if (waitMilliseconds == kWaitForever) {
+    OVERLAPPED range = LockRange();  // a synchronous handle: the call returns once it is held
+    return calls_.lockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockLength, 0, &range)
+               ? ERROR_SUCCESS
+               : calls_.getLastError();
+  }
+  // Try, and try again every few milliseconds until the end, as the POSIX backend does.
+  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds);
+  for (;;) {
+    OVERLAPPED range = LockRange();
+    if (calls_.lockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                          kLockLength, 0, &range)) {
+      return ERROR_SUCCESS;
+    }
+    const DWORD failure = calls_.getLastError();
+    if (failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING)
+      return failure;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= end)
+      return ERROR_LOCK_VIOLATION;
+    ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
+  }
+}
+
+IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
+  if (lock.file == kNoFile)
+    return io_code::kNone;
+  IOCode code = io_code::kNone;
+  if (lock.held) {
+    OVERLAPPED range = LockRange();
+    if (!calls_.unlockFileEx(AsHandle(lock.file), 0, kLockLength, 0, &range))
+      code = LastError();
+  }
+  // Closing the handle releases a lock left all the same.
+  if (!calls_.closeHandle(AsHandle(lock.file)) && code == 0)
     return LastError();
   return code;
 }

@@ -20,10 +20,10 @@ struct Win32Calls {
   decltype(&::SetFilePointerEx) setFilePointerEx;
   decltype(&::GetFileSizeEx) getFileSizeEx;
   decltype(&::GetFileType) getFileType;
-  decltype(&::GetFullPathNameA) getFullPathNameA;
-  decltype(&::CreateMutexA) createMutexA;
-  decltype(&::WaitForSingleObject) waitForSingleObject;
-  decltype(&::ReleaseMutex) releaseMutex;
+  decltype(&::GetFileInformationByHandle) getFileInformationByHandle;
+  decltype(&::SetEndOfFile) setEndOfFile;
+  decltype(&::LockFileEx) lockFileEx;
+  decltype(&::UnlockFileEx) unlockFileEx;
   decltype(&::CloseHandle) closeHandle;
   // Read right after a call reports failure; a replaced call sets the number it wants seen.
   decltype(&::GetLastError) getLastError;
@@ -36,7 +36,8 @@ class Win32FileServices final : public FileServices {
  public:
   explicit Win32FileServices(Win32Calls calls = RealWin32Calls()) : calls_(calls) {}
 
-  IOCode Open(const char* name, Disposition disposition, FileHandle& file) override;
+  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+              FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
   IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -45,15 +46,20 @@ class Win32FileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  // Takes a named mutex derived from the data file's full path: a file of its own would be
-  // left beside the data file, and a lock on a handle of the data file would go with that
-  // handle, which a run closes and opens again six times.
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, LockHandle& lock) override;
-  IOCode UnlockDataFile(LockHandle lock) override;
+  // LockFileEx on a byte range of the data file that no record reaches, through a read-only
+  // handle kept open for the run.
+  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
   IOCode LastError() const;
+  IOCode OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition,
+                      HANDLE& handle, FileIdentity& identity) const;
+  IOCode KeepDiskFile(HANDLE opened, HANDLE& handle, FileIdentity& identity) const;
   IOCode RequireDiskFile(HANDLE handle) const;
+  IOCode Identify(HANDLE handle, FileIdentity& identity) const;
+  // Tries the lock until it is taken or the wait runs out; the error number of the last try.
+  DWORD WaitForLock(HANDLE handle, std::int32_t waitMilliseconds) const;
 
   Win32Calls calls_;
 };

@@ -1,0 +1,54 @@
+// The run lock: what keeps two runs of our programs on one data file from mixing their records.
+// It is held on the data file itself, so every name and link of that file meets it and runs on
+// other files never wait; it is advisory, so other programs keep the file's sharing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/RecordFile.h"
+#include "platform/files/FileServices.h"
+
+namespace tf {
+
+// How long the window's run waits for another run on its data file: short, as the window takes
+// no input while it waits, and long enough for another run's ordinary end.
+inline constexpr std::int32_t kWindowLockWaitMilliseconds = 1000;
+// How long a run waits quietly before it says that it is waiting.
+inline constexpr std::int32_t kQuietLockWaitMilliseconds = 1000;
+
+struct RunLockOptions {
+  // Up to how long to wait for another run, or kWaitForever. When the wait runs out the run
+  // fails with io_code::kSharingViolation.
+  std::int32_t waitMilliseconds = kWindowLockWaitMilliseconds;
+  // Called once when the run has waited kQuietLockWaitMilliseconds and waits on.
+  std::function<void()> onWaiting;
+  // Called when the system keeps no lock for the data file; the run goes on unlocked.
+  std::function<void(std::string_view reason)> onUnlocked;
+  // Called with the data file's identity before anything is cut; may raise to stop the run.
+  std::function<void(const FileIdentity& dataFile)> checkDataFile;
+};
+
+// Held from before the create to the end of the listing: a second run waits at its start until
+// the first has listed its file, so no run ever reads records that another run wrote.
+class RunLock {
+ public:
+  // Takes the lock for the data file bound to `file` (Associate'd, not yet created); raises
+  // EInOutError when the wait runs out or the data file is no regular file.
+  RunLock(const TRecordFile& file, const RunLockOptions& options);
+  ~RunLock();
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+  // The file the lock is held on, or nullptr when the data file could not be opened for it.
+  const FileIdentity* File() const noexcept {
+    return lock_.file == kNoFile ? nullptr : &lock_.identity;
+  }
+
+ private:
+  FileServices& services_;
+  DataFileLock lock_;
+};
+
+}  // namespace tf
