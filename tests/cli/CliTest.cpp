@@ -349,6 +349,11 @@ const SameFileCase kSameFileCases[]{
      {"--trace", "--data", ".stderr", "in.txt"},
      nullptr,
      "typed-files-cli: .stderr: the data file is standard error\n"},
+    // Without a trace too: a message of the run would overwrite its records.
+    {"StandardErrorIsTheDataFile",
+     {"--data", ".stderr", "in.txt"},
+     nullptr,
+     "typed-files-cli: .stderr: the data file is standard error\n"},
 };
 
 class SameFileCases : public CliRun, public testing::WithParamInterface<SameFileCase> {};

@@ -6,9 +6,13 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FileBytes.h"
@@ -162,9 +167,20 @@ const CliFaultRow kCliFaults[] = {
      "full.\n"
      "close\n",
      "", BigRecordsUpTo(4098)},
+    // A file system that keeps no locks (flock answers ENOLCK, as on a network file system
+    // without its lock service): the run goes on, and says once that it is unlocked. Before, it
+    // went on without a word.
+    {"FileSystemKeepsNoLocks",
+     "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" LD_PRELOAD=\"$NO_LOCKS\" "
+     "\"$CLI\" small.txt >out 2>err; echo $? >status",
+     false, 0,
+     "typed-files-cli: File.dat: cannot lock: No locks available; another run may mix its "
+     "records with this one\n",
+     "9\n6\n6\n1\n7\n", kSmallRecords},
 };
 
-class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterface<CliFaultRow> {
+// A fresh folder with the inputs and a copy of the program; runs a row's script in it.
+class CliFolder : public TemporaryDirectoryTest {
  protected:
   void SetUp() override {
     std::ofstream big(dir_.Path() / "big.txt");
@@ -181,8 +197,9 @@ class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterfa
 
   // The script's own status from "status", or -1 when /bin/sh could not run it.
   int RunScript(const CliFaultRow& row) {
-    const std::string command =
-        "cd '" + dir_.Path().string() + "' && CLI=./typed-files-cli && " + row.script;
+    const std::string command = "cd '" + dir_.Path().string() +
+                                "' && CLI=./typed-files-cli && NO_LOCKS='" + TF_NO_LOCKS_PATH +
+                                "' && " + row.script;
     const auto run = [&] {
       const int status = std::system(command.c_str());
       return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -208,6 +225,8 @@ class CliFault : public TemporaryDirectoryTest, public testing::WithParamInterfa
     }
   }
 };
+
+class CliFault : public CliFolder, public testing::WithParamInterface<CliFaultRow> {};
 
 TEST_P(CliFault, EndsWithTheRightStatusAndMessage) {
   Check(GetParam());
@@ -244,6 +263,132 @@ TEST_F(CliFault, FullTemporaryFolderIsSaidPlainly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName());
+
+// ---- two runs at once --------------------------------------------------------------------
+
+// A first run on big.txt is held in its listing by a reader that pauses for three seconds; a
+// second run on small.txt starts then. On the same file, by whatever name or link, the second
+// waits (saying so after a second), or gives up after --wait; on another file it never waits.
+// Before, the lock was the folder's: links from other folders ran together with wrong
+// listings, and another data file of the folder waited.
+struct TwoRunsRow {
+  const char* name;
+  const char* setUp;  // shell commands run first
+  const char* dataA;  // --data of the first run
+  const char* dataB;  // --data of the second
+  const char* waitB;  // the second run's --wait option, or ""
+  int statusB;
+  const char* errB;  // what the second run says
+  bool listedB;      // the second run lists its own records
+  bool endsFirst;    // the second run ends while the first is still held
+};
+
+void PrintTo(const TwoRunsRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+constexpr const char* kWaiting = "typed-files-cli: $D: waiting for another run to end\n";
+
+const TwoRunsRow kTwoRuns[] = {
+    {"SameName", ":", "File.dat", "File.dat", "", 0, kWaiting, true, false},
+    {"SymbolicLinkFromAnotherFolder",
+     "mkdir a b && : >a/File.dat && ln -s ../a/File.dat b/File.dat", "a/File.dat", "b/File.dat", "",
+     0, kWaiting, true, false},
+    {"HardLinkFromAnotherFolder", "mkdir a b && : >a/File.dat && ln a/File.dat b/File.dat",
+     "a/File.dat", "b/File.dat", "", 0, kWaiting, true, false},
+    {"AnotherDataFileOfTheFolder", ":", "File.dat", "Other.dat", "", 0, "", true, true},
+    {"NoWait", ":", "File.dat", "File.dat", "--wait=0", 1, "typed-files-cli: $D: I/O error 32.\n",
+     false, true},
+    {"WaitShorterThanTheFirstRun", ":", "File.dat", "File.dat", "--wait=2", 1,
+     "typed-files-cli: $D: waiting for another run to end\ntyped-files-cli: $D: I/O error 32.\n",
+     false, true},
+};
+
+class TwoRuns : public CliFolder, public testing::WithParamInterface<TwoRunsRow> {};
+
+// `text` with every "$D" replaced by `data`.
+std::string WithDataPath(std::string text, const std::string& data) {
+  for (std::size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D", at)) {
+    text.replace(at, 2, data);
+    at += data.size();
+  }
+  return text;
+}
+
+TEST_P(TwoRuns, NeverMixTheirRecords) {
+  const TwoRunsRow& row = GetParam();
+  const std::string a = row.dataA;
+  const std::string b = row.dataB;
+  const std::string script =
+      std::string(row.setUp) + "; { { \"$CLI\" --data " + a +
+      " big.txt 2>errA; echo $? >statusA; } | { IFS= read -r first; printf '%s\\n' \"$first\" "
+      ">out; "
+      ": >started; sleep 3; cat >>out; } & }; "
+      "while [ ! -e started ]; do sleep 0.05; done; "
+      "timeout 60 \"$CLI\" --data " +
+      b + " " + row.waitB + " small.txt >outB 2>err; echo $? >status; " +
+      (row.endsFirst ? "test ! -e statusA || echo the first run had ended >>err; " : "") +
+      "wait; cat errA >>err; echo \"first run: $(cat statusA)\" >>err; " +
+      (row.listedB ? "printf '9\\n6\\n6\\n1\\n7\\n'" : ":") +
+      " | cmp -s - outB || echo second listing differs >>err";
+  const std::string err = WithDataPath(row.errB, b) + "first run: 0\n";
+  Check({row.name, script.c_str(), false, row.statusB, err.c_str(), BigListing(), std::nullopt});
+  // A second run that gives up leaves the first run's records.
+  EXPECT_EQ(ReadFileBytes(dir_.Path() / b).size(), row.listedB ? kSmallRecords.size() : 400000U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, TwoRuns, testing::ValuesIn(kTwoRuns), RowName());
+
+// Another process swaps the data file's name, a symbolic link, between the input and another
+// file as fast as it can while runs go on. Whatever the link names at each open, a run reads and
+// writes only the file it locked, and refuses its input as its data file: the input is never
+// emptied and no run succeeds with a wrong listing. Before, the check of the names raced with
+// the create, which emptied the input in about a third of the runs.
+TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
+  const fs::path dir = dir_.Path();
+  const std::string input = "9\n2\n4\n1\n7\n";
+  std::ofstream(dir / "input.txt") << input;
+  std::ofstream(dir / "other.dat");
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const std::string next = (dir / "next").string();
+    const std::string link = (dir / "File.dat").string();
+    for (int i = 0; !stop; ++i) {
+      if (::symlink(i % 2 == 0 ? "input.txt" : "other.dat", next.c_str()) == 0)
+        static_cast<void>(::rename(next.c_str(), link.c_str()));  // atomic: a link is always there
+      // Pauses of 0 to 3 ms: some runs see no swap at all, others one at any of their steps.
+      std::this_thread::sleep_for(std::chrono::microseconds(i % 4 * 1000));
+    }
+  });
+  constexpr int kRuns = 300;
+  int listed = 0;
+  int refused = 0;
+  int wrong = 0;
+  const std::string command = "cd '" + dir.string() + "' && ./typed-files-cli input.txt >out 2>err";
+  for (int run = 0; run < kRuns; ++run) {
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(ReadText(dir / "input.txt"), input) << "run " << run << " emptied the input";
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string err = ReadText(dir / "err");
+    if (code == 0) {
+      ++listed;
+      wrong += ReadText(dir / "out") != "9\n6\n6\n1\n7\n" ? 1 : 0;
+    } else {
+      ++refused;
+      const bool known = err ==
+                             "typed-files-cli: input.txt: input file is the data file\n"
+                             "Try 'typed-files-cli --help' for more information.\n" ||
+                         err == "typed-files-cli: File.dat: I/O error 32.\n";
+      EXPECT_TRUE(known) << "run " << run << " status " << code << ": " << err;
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(wrong, 0);
+  RecordProperty("listed", listed);
+  RecordProperty("refused", refused);
+  std::printf("%d runs: %d listed, %d refused, %d wrong\n", kRuns, listed, refused, wrong);
+}
 
 }  // namespace
 }  // namespace tf::test

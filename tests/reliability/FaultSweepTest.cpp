@@ -171,8 +171,10 @@ std::vector<Failure> FailuresOf(Op operation) {
       return {{6, {}}, {1117, {}}};
     case Op::Close:  // nothing the run could report: the close only drops an old handle
       return {{1117, {}}};
-    case Op::Lock:  // the folder missing, a bad path, no descriptor left, refused
-      return {{2, {}}, {3, {}}, {4, {}}, {5, {}}};
+    // The lock's type check failing, no descriptor left, not a regular file, another run
+    // holding the file past the wait.
+    case Op::Lock:
+      return {{1117, {}}, {4, {}}, {5, {}}, {32, {}}};
     case Op::Unlock:  // nothing the run could report: its work is done or has failed already
       return {{1117, {}}};
   }

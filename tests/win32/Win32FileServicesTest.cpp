@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Exception.h"
 #include "core/IOCodes.h"
@@ -209,50 +210,74 @@ TEST_F(Win32FileTest, OpenOfAnythingButADiskFileIsRefused) {
   }
 }
 
-// ---- The run lock: a named mutex of the data file's full path ------------------------------
+// ---- The run lock: LockFileEx on a handle of the data file ---------------------------------
 
-// Tries the lock from a thread of its own, as another run would: the mutex already belongs to
-// the thread that holds it, so the same thread would get it again at once.
-struct LockAttempt {
-  Win32FileServices* services;
-  std::string name;
-  IOCode code = -1;
-};
-
-DWORD WINAPI TryLockForAMoment(LPVOID parameter) {
-  auto& attempt = *static_cast<LockAttempt*>(parameter);
-  LockHandle lock = 0;
-  attempt.code = attempt.services->LockDataFile(attempt.name.c_str(), 100, lock);
-  if (attempt.code == 0)
-    attempt.services->UnlockDataFile(lock);
-  return 0;
-}
-
-IOCode LockFromAnotherThread(Win32FileServices& services, const std::string& name) {
-  LockAttempt attempt{&services, name};
-  const HANDLE thread = ::CreateThread(nullptr, 0, TryLockForAMoment, &attempt, 0, nullptr);
-  if (thread == nullptr)
-    return -2;
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
-  return attempt.code;
-}
-
-TEST_F(Win32FileTest, TheRunLockKeepsASecondRunOnTheSameFileWaiting) {
-  LockHandle held = 0;
-  ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), kWaitForever, held), 0);
-  // Every spelling of the same file's path names the same lock; another file has its own.
-  std::string upper = dataFile_;
+// Every spelling of the locked file's path meets the lock, from another handle as another run's
+// would be; another file of the same folder does not. Before, the lock was a mutex named after
+// the path's spelling, which a short name or another drive's spelling escaped.
+TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
+  const std::string longName = dir_.File("Long data file name.dat");
+  DataFileLock held;
+  ASSERT_EQ(services_.LockDataFile(longName.c_str(), kWaitForever, held), 0);
+  ASSERT_TRUE(held.held);
+  std::string upper = longName;
   for (char& c : upper)
     c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  for (const std::string& name : {dataFile_, upper, dir_.File(".\\File.dat")}) {
+  std::vector<std::string> spellings{longName, upper, dir_.File(".\\Long data file name.dat")};
+  char shortName[MAX_PATH] = {};
+  const DWORD shortLength = ::GetShortPathNameA(longName.c_str(), shortName, MAX_PATH);
+  if (shortLength > 0 && shortLength < MAX_PATH)
+    spellings.emplace_back(shortName, shortLength);
+  for (const std::string& name : spellings) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(LockFromAnotherThread(services_, name), io_code::kWaitTimeout);
+    DataFileLock second;
+    EXPECT_EQ(services_.LockDataFile(name.c_str(), 100, second), io_code::kSharingViolation);
+    EXPECT_EQ(second.file, kNoFile);
   }
-  EXPECT_EQ(LockFromAnotherThread(services_, dir_.File("Other.dat")), 0);
+  DataFileLock other;
+  EXPECT_EQ(services_.LockDataFile(dir_.File("Other.dat").c_str(), 0, other), 0);
+  EXPECT_TRUE(other.held);
+  EXPECT_EQ(services_.UnlockDataFile(other), 0);
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
-  EXPECT_EQ(LockFromAnotherThread(services_, dataFile_), 0);
-  EXPECT_TRUE(fs::is_empty(dir_.Path())) << "the lock left a file behind";
+  DataFileLock again;
+  EXPECT_EQ(services_.LockDataFile(upper.c_str(), 0, again), 0);
+  EXPECT_TRUE(again.held);
+  EXPECT_EQ(services_.UnlockDataFile(again), 0);
+}
+
+// The lock's handle shares everything, so the run's own opens and other programs that share
+// reading and writing are not kept out by it, and it cuts nothing.
+TEST_F(Win32FileTest, TheRunLockTakesNothingFromTheRunsOwnOpens) {
+  WriteFileBytes(dataFile_, LittleEndianRecords({1, 2}));
+  DataFileLock held;
+  ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), 0, held), 0);
+  EXPECT_EQ(ReadFileBytes(dataFile_), LittleEndianRecords({1, 2}));
+  file_.Associate(dataFile_);
+  file_.ExpectFile(&held.identity);
+  ASSERT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), 0);
+  ASSERT_EQ(CodeOf([&] { file_.WriteRecord(5); }), 0);
+  ASSERT_EQ(CodeOf([&] { file_.OpenExisting(4); }), 0);
+  std::int32_t value = -1;
+  ASSERT_EQ(CodeOf([&] { file_.ReadRecord(value); }), 0);
+  EXPECT_EQ(value, 5);
+  file_.Associate(dataFile_);  // closes the record handle
+  EXPECT_EQ(services_.UnlockDataFile(held), 0);
+}
+
+// An open bound to the locked file refuses any other file that the name reaches by then, before
+// anything is cut.
+TEST_F(Win32FileTest, AnOpenBoundToAnotherFileIsRefusedUntouched) {
+  const std::string other = dir_.File("Other.dat");
+  WriteFileBytes(other, LittleEndianRecords({7}));
+  DataFileLock held;
+  ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), 0, held), 0);
+  file_.Associate(other);
+  file_.ExpectFile(&held.identity);
+  EXPECT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), io_code::kSharingViolation);
+  EXPECT_EQ(CodeOf([&] { file_.OpenExisting(4); }), io_code::kSharingViolation);
+  EXPECT_EQ(file_.State(), FileState::Closed);
+  EXPECT_EQ(ReadFileBytes(other), LittleEndianRecords({7}));
+  EXPECT_EQ(services_.UnlockDataFile(held), 0);
 }
 
 // ---- Read-only file: needs an unprivileged user --------------------------------------------
@@ -305,7 +330,7 @@ TEST_F(Win32FileTest, PartialRecordAtTheEndCountsAsTheEnd) {
 
 TEST_F(Win32FileTest, SeekingPastFourGibibytesKeepsAllSixtyFourBits) {
   FileHandle handle = kNoFile;
-  ASSERT_EQ(services_.Open(dataFile_.c_str(), Disposition::CreateAlways, handle), 0);
+  ASSERT_EQ(services_.Open(dataFile_.c_str(), Disposition::CreateAlways, nullptr, handle), 0);
   // Moving the pointer past the end writes nothing, so this costs no disk space.
   const std::int64_t beyond = (std::int64_t{5} << 30) + 4;
   EXPECT_EQ(services_.Seek(handle, beyond), 0);

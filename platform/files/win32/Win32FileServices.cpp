@@ -124,6 +124,20 @@ IOCode Win32FileServices::KeepDiskFile(HANDLE opened, HANDLE& handle,
   return io_code::kNone;
 }
 
+// A pipe would block the first read past the records, a device would read as endless records
+// or none, so only a disk file is kept. GetFileType does not wait on the handle.
+IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
+  const DWORD type = calls_.getFileType(handle);
+  if (type == FILE_TYPE_DISK)
+    return io_code::kNone;
+  if (type == FILE_TYPE_UNKNOWN) {
+    const IOCode code = LastError();
+    if (code != 0)  // the query itself failed
+      return code;
+  }
+  return kNotADiskFile;
+}
+
 IOCode Win32FileServices::Identify(HANDLE handle, FileIdentity& identity) const {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!calls_.getFileInformationByHandle(handle, &info))
