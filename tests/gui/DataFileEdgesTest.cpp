@@ -3,7 +3,6 @@
 // file-size limit is shown as its I/O error instead of ending the program, and a click while
 // another run holds the data file's lock waits for that run to end, for a bounded time only.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 #include "platform/window/qt/QtBackend.h"

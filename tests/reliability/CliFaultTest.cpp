@@ -348,7 +348,7 @@ TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
   const fs::path dir = dir_.Path();
   const std::string input = "9\n2\n4\n1\n7\n";
   std::ofstream(dir / "input.txt") << input;
-  std::ofstream(dir / "other.dat");
+  WriteFileBytes(dir / "other.dat", {});
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
     const std::string next = (dir / "next").string();
