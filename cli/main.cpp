@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -70,23 +71,47 @@ void WriteToStandardOutput(std::string_view text) {
   }
 }
 
-// Writes "typed-files-cli: " and the text to standard error, whole even where it holds a NUL.
-void Complain(std::string_view text) {
+// Writes "typed-files-cli: ", the pieces and `end` to standard error, whole even where they
+// hold a NUL. A message of common length goes out in one write; a longer one (it may quote a
+// rejected line of any length) piece by piece, so the line it quotes is not copied again.
+void Complain(std::initializer_list<std::string_view> pieces, std::string_view end = "\n") {
+  constexpr std::string_view kPrefix = "typed-files-cli: ";
+  constexpr std::size_t kLongestJoined = 4096;
   std::fflush(stdout);
-  std::string line = "typed-files-cli: ";
-  line.append(text);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::size_t size = kPrefix.size() + end.size();
+  for (const std::string_view piece : pieces)
+    size += piece.size();
+  if (size <= kLongestJoined) {
+    std::string line;
+    line.reserve(size);
+    line.append(kPrefix);
+    for (const std::string_view piece : pieces)
+      line.append(piece);
+    line.append(end);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  } else {
+    std::fwrite(kPrefix.data(), 1, kPrefix.size(), stderr);
+    for (const std::string_view piece : pieces)
+      std::fwrite(piece.data(), 1, piece.size(), stderr);
+    std::fwrite(end.data(), 1, end.size(), stderr);
+  }
   std::fflush(stderr);
 }
 
-int Fail(std::string_view message) {
-  Complain(tf::FailureText(message));
+// Reports a failure whose message is the pieces one after the other, shown by the rule of
+// FailureText: the final "." follows from the last piece that is not empty.
+int Fail(std::initializer_list<std::string_view> message) {
+  std::string_view last;
+  for (const std::string_view piece : message) {
+    if (!piece.empty())
+      last = piece;
+  }
+  Complain(message, tf::TakesFinalPeriod(last) ? ".\n" : "\n");
   return kFailure;
 }
 
 int UsageError(std::string_view problem) {
-  Complain(std::string(problem) + "\n" + tf::cli::kTryHelp);
+  Complain({problem, "\n", tf::cli::kTryHelp});
   return kUsageError;
 }
 
@@ -141,10 +166,11 @@ int Run(const tf::cli::Options& options) {
   try {
     tf::RunTransform(file, input, output, options.dataPath);
   } catch (const tf::EInOutError& error) {
-    return Fail(options.dataPath + ": " + error.Message());
+    return Fail({options.dataPath, ": ", error.Message()});
   } catch (const tf::EConvertError& error) {
-    return Fail(options.inputPath + ":" + std::to_string(input.LastLineNumber()) + ": " +
-                error.Message());
+    // The message quotes the line whole, which can be of any length: it is not copied.
+    return Fail(
+        {options.inputPath, ":", std::to_string(input.LastLineNumber()), ": ", error.Message()});
   }
   output.Finish();
   return kSuccess;
@@ -191,12 +217,12 @@ int main(int argc, char** argv) {
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {
-    return Fail(error.Message());
+    return Fail({error.Message()});
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    return Fail({"out of memory"});
   } catch (const std::length_error&) {  // a line longer than a string can hold
-    return Fail("out of memory");
+    return Fail({"out of memory"});
   } catch (const std::exception& error) {
-    return Fail(error.what());
+    return Fail({error.what()});
   }
 }

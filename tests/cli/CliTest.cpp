@@ -2,6 +2,7 @@
 // output, standard error, exit status and the bytes it leaves in the data file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,9 +53,11 @@ class CliRun : public testing::Test {
 
   // Runs the program in the temporary directory with `input` as standard input; `stdoutPath`
   // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
-  // directory) the input text.
+  // directory) the input text. `addressSpaceLimit`, when not 0, limits the run's address space
+  // to that many bytes.
   CliResult Run(const std::vector<std::string>& args, const std::string& input,
-                const std::string& stdoutPath = "", const std::string& stdinPath = "") {
+                const std::string& stdoutPath = "", const std::string& stdinPath = "",
+                rlim_t addressSpaceLimit = 0) {
     WriteText(dir_ / ".stdin", input);
     const fs::path in = stdinPath.empty() ? dir_ / ".stdin" : dir_ / stdinPath;
     const fs::path out = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
@@ -65,6 +68,11 @@ class CliRun : public testing::Test {
       RedirectOrDie(STDIN_FILENO, in.c_str(), O_RDONLY);
       RedirectOrDie(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
       RedirectOrDie(STDERR_FILENO, (dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+      if (addressSpaceLimit != 0) {
+        const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+          _exit(127);
+      }
       std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
       for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -406,6 +414,46 @@ TEST_F(CliRun, FullStandardOutputIsAFailure) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "typed-files-cli: cannot write standard output: No space left on device.\n");
+}
+
+// A line of any length that is not a number is quoted whole in its one message, and its bytes
+// are held twice at most (the line and the message): without sanitizers the run gets an address
+// space of six times the line, where a 20 MB line once ended in "out of memory." instead. The
+// rows also take a long line apart from a CR before its LF, hand out a long good line, and
+// release it before the next long one.
+TEST_F(CliRun, ALongLineIsQuotedWholeAndHeldTwiceAtMost) {
+  constexpr std::size_t kLength = 20'000'000;
+#ifdef TF_UNDER_SANITIZERS
+  constexpr rlim_t kAddressSpace = 0;  // the sanitizer runtime reserves terabytes up front
+#else
+  constexpr rlim_t kAddressSpace = 6 * kLength;
+#endif
+  const std::string sevens(kLength, '7');
+  const std::string spaces(kLength, ' ');
+  struct LongLineCase {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const LongLineCase cases[] = {
+      {"RejectedLine", sevens + "x\n", "",
+       "typed-files-cli: -:1: '" + sevens + "x' is not a valid integer value.\n", 1},
+      {"RejectedAfterALongGoodLineWithCrLf", spaces + "5\n" + sevens + "x\r\n3\n", "",
+       "typed-files-cli: -:2: '" + sevens + "x' is not a valid integer value.\n", 1},
+      {"LongGoodLastLineWithoutLineFeed", "1\n" + spaces + "5", "1\n5\n", "", 0},
+  };
+  for (const LongLineCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const CliResult result = Run({}, row.input, "", "", kAddressSpace);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out, row.out);
+    // Not EXPECT_EQ, which would print both texts whole.
+    EXPECT_TRUE(result.err == row.err)
+        << result.err.size() << " bytes instead of " << row.err.size() << ", beginning with "
+        << result.err.substr(0, 80);
+  }
 }
 
 }  // namespace
