@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -53,14 +57,20 @@ class CliRun : public testing::Test {
 
   // Runs the program in the temporary directory with `input` as standard input; `stdoutPath`
   // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
-  // directory) the input text. `addressSpaceLimit`, when not 0, limits the run's address space
-  // to that many bytes.
+  // directory) the input text. `environment` holds NAME=VALUE entries that are set for the
+  // run on top of the test's own; `addressSpaceLimit`, when not 0, limits the run's address
+  // space to that many bytes.
   CliResult Run(const std::vector<std::string>& args, const std::string& input,
                 const std::string& stdoutPath = "", const std::string& stdinPath = "",
-                rlim_t addressSpaceLimit = 0) {
+                const std::vector<std::string>& environment = {}, rlim_t addressSpaceLimit = 0) {
     WriteText(dir_ / ".stdin", input);
     const fs::path in = stdinPath.empty() ? dir_ / ".stdin" : dir_ / stdinPath;
     const fs::path out = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
+    std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp = Environment(environment);
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0)
@@ -73,11 +83,7 @@ class CliRun : public testing::Test {
         if (setrlimit(RLIMIT_AS, &limit) != 0)
           _exit(127);
       }
-      std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
-      for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(TF_CLI_PATH, argv.data());
+      execve(TF_CLI_PATH, argv.data(), envp.data());
       _exit(127);
     }
     int status = 0;
@@ -91,6 +97,25 @@ class CliRun : public testing::Test {
     fs::remove(dir_ / ".stdout");
     fs::remove(dir_ / ".stderr");
     return result;
+  }
+
+  // The test's environment, where each of `overrides` replaces an entry of its name, if any.
+  static std::vector<char*> Environment(const std::vector<std::string>& overrides) {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view name(*entry, std::strcspn(*entry, "="));
+      const bool overridden =
+          std::any_of(overrides.begin(), overrides.end(), [&](const std::string& override) {
+            return override.size() > name.size() && override.compare(0, name.size(), name) == 0 &&
+                   override[name.size()] == '=';
+          });
+      if (!overridden)
+        entries.push_back(*entry);
+    }
+    for (const std::string& override : overrides)
+      entries.push_back(const_cast<char*>(override.c_str()));
+    entries.push_back(nullptr);
+    return entries;
   }
 
   static void RedirectOrDie(int target, const char* path, int flags) {
@@ -110,7 +135,8 @@ struct CliCase {
   std::string out;
   std::string err;
   int status;
-  std::optional<Bytes> dataFile;  // File.dat afterwards; nullopt: no such file
+  std::optional<Bytes> dataFile;              // File.dat afterwards; nullopt: no such file
+  std::vector<std::string> environment = {};  // NAME=VALUE set for the run
 };
 
 // Names the row in test output instead of dumping its bytes.
@@ -260,6 +286,110 @@ const std::vector<CliCase> kCases{
      "Try 'typed-files-cli --help' for more information.\n",
      2,
      std::nullopt},
+    // a refused option is named as it was typed: a long one whole, with its value, a short
+    // one by its letter
+    {"OptionThatTakesNoValueGivenOne",
+     {"--trace=1"},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--trace=1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"HelpGivenAValue",
+     {"--help=x"},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--help=x'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortenedOptionGivenAnEmptyValue",
+     {"--tr="},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--tr='\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"UnknownOptionWithAValue",
+     {"--bogus=2"},
+     "5\n",
+     "",
+     "typed-files-cli: unknown option: '--bogus=2'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"AmbiguousOption",  // an empty name starts every option's name
+     {"--=1"},
+     "5\n",
+     "",
+     "typed-files-cli: ambiguous option: '--=1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortenedDataWithoutValue",
+     {"--da"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '--da'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortDataWithoutValueInAGroup",
+     {"-td"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '-d'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortWaitWithoutValue",
+     {"-w"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '-w'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // the group's letter, not the word before it, which getopt_long passed last
+    {"UnknownShortOptionInAGroupAfterAValue",
+     {"--data", "--trace=1", "-xt"},
+     "5\n",
+     "",
+     "typed-files-cli: unknown option: '-x'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // --wait is parsed (tests/cli/CommandLineTest.cpp); a bad value is a usage error
+    {"WaitGiven", {"--wait", "5", "-"}, "5\n", "5\n", "", 0, Bytes{5, 0, 0, 0}},
+    {"WaitWithASign",
+     {"--wait=-1"},
+     "5\n",
+     "",
+     "typed-files-cli: invalid number of seconds to wait: '-1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // With POSIXLY_CORRECT set, the first operand ends the options, so what follows FILE is
+    // taken for more files; options before FILE still count.
+    {"PosixlyCorrectOptionsAfterTheInput",
+     {"-", "--data", "other.dat"},
+     "5\n",
+     "",
+     "typed-files-cli: more than one input file\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt,
+     {"POSIXLY_CORRECT=1"}},
+    {"PosixlyCorrectOptionsBeforeTheInput",
+     {"--data", "other.dat", "-"},
+     "5\n",
+     "5\n",
+     "",
+     0,
+     std::nullopt,
+     {"POSIXLY_CORRECT=1"}},
     {"Version", {"--version"}, "", "typed-files-cli " TF_VERSION "\n", "", 0, std::nullopt},
 };
 
@@ -267,7 +397,7 @@ class CliCases : public CliRun, public testing::WithParamInterface<CliCase> {};
 
 TEST_P(CliCases, PrintsAndLeavesTheDataFileAsExpected) {
   const CliCase& row = GetParam();
-  const CliResult result = Run(row.args, row.input);
+  const CliResult result = Run(row.args, row.input, "", "", row.environment);
   EXPECT_EQ(result.out, row.out);
   EXPECT_EQ(result.err, row.err);
   EXPECT_EQ(result.status, row.status);
@@ -393,9 +523,14 @@ TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
   EXPECT_EQ(result.out.rfind("Usage: typed-files-cli", 0), 0U);
   for (const char* part :
        {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
-        "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them"}) {
+        "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them", "POSIXLY_CORRECT",
+        "[--wait SECONDS]", "  -w, --wait=SECONDS  ", "\"I/O error 32\", status 1"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
+  // It fits a terminal of 80 columns, and help2man makes the manual page of it.
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 79U) << line;
   EXPECT_EQ(result.err, "");
 }
 
@@ -446,7 +581,7 @@ TEST_F(CliRun, ALongLineIsQuotedWholeAndHeldTwiceAtMost) {
   };
   for (const LongLineCase& row : cases) {
     SCOPED_TRACE(row.name);
-    const CliResult result = Run({}, row.input, "", "", kAddressSpace);
+    const CliResult result = Run({}, row.input, "", "", {}, kAddressSpace);
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.out, row.out);
     // Not EXPECT_EQ, which would print both texts whole.
