@@ -9,11 +9,20 @@
 
 namespace tf {
 
+// Whether the shown text of `message` ends in a "." that the message itself lacks. A message
+// made of pieces takes the "." of its last piece that is not empty.
+inline bool TakesFinalPeriod(std::string_view message) {
+  return !message.empty() &&
+         static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.');
+}
+
 inline std::string FailureText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+  const bool period = TakesFinalPeriod(message);
+  std::string text;
+  text.reserve(message.size() + (period ? 1 : 0));  // a long message is not copied twice
+  text.append(message);
+  if (period)
     text.push_back('.');
-  }
   return text;
 }
 

@@ -1,9 +1,12 @@
-// The command line of typed-files-cli: [--data PATH] [--trace] [FILE], --help, --version.
-// Options may stand anywhere among the operands; "--" ends them.
+// The command line of typed-files-cli: [--data PATH] [--wait SECONDS] [--trace] [FILE], --help,
+// --version. Options may stand anywhere among the operands ("--" ends them), except with
+// POSIXLY_CORRECT set in the environment, where the first operand ends them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/files/FileServices.h"
 
 namespace tf::cli {
 
@@ -13,13 +16,19 @@ struct Options {
   std::string dataPath = "File.dat";
   std::string inputPath = "-";  // "-" is standard input
   bool trace = false;
-  std::int32_t lockWaitMilliseconds = -1;  // kWaitForever: as long as another run holds the file
-  std::string problem;                     // what was wrong, for UsageError
+  // How long a run waits for another run that holds the same data file: 0 not at all,
+  // kWaitForever as long as it takes.
+  std::int32_t lockWaitMilliseconds = tf::kWaitForever;
+  std::string problem;  // what was wrong, for UsageError
 };
+
+// The longest --wait, in seconds: its milliseconds still fit a signed 32-bit number.
+inline constexpr std::int32_t kLongestWaitSeconds = 2147483;
 
 Options ParseCommandLine(int argc, char** argv);
 
-inline constexpr const char* kUsage = "Usage: typed-files-cli [--data PATH] [--trace] [FILE]";
+inline constexpr const char* kUsage =
+    "Usage: typed-files-cli [--data PATH] [--wait SECONDS] [--trace] [FILE]";
 inline constexpr const char* kTryHelp = "Try 'typed-files-cli --help' for more information.";
 
 }  // namespace tf::cli

@@ -118,7 +118,10 @@ class FileInputLines final : public InputText {
 
   std::string_view Line(std::int64_t index) override {
     while (nextIndex_ <= index) {
-      if (!ReadNextLine([&](std::string_view line) { current_.assign(line); }))
+      // A long line handed out before goes first, so two are never held at once.
+      if (current_.capacity() > kChunkSize)
+        std::string().swap(current_);
+      if (!ReadNextLine([&](std::string_view line) { splitter_.Keep(line, current_); }))
         Changed();  // fewer lines than counted
       fetched_.Add(current_);
       ++nextIndex_;
@@ -271,6 +274,16 @@ int Spool(int fd, const std::string& name) {
 }
 
 }  // namespace
+
+void LineSplitter::Keep(std::string_view line, std::string& into) {
+  if (partial_.empty() || line.data() != partial_.data()) {
+    into.assign(line);
+    return;
+  }
+  partial_.resize(line.size());  // without a CR that the view leaves out
+  into.swap(partial_);
+  std::string().swap(partial_);
+}
 
 std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   const bool standardInput = path == "-";

@@ -41,6 +41,10 @@ class LineSplitter {
   // Ends the text; calls `onLine` for a last line without LF, if it is not empty.
   template <typename OnLine>
   void Finish(OnLine&& onLine);
+  // Puts `line`, the view just handed to `onLine`, into `into`. A line that came in more than
+  // one chunk was put together here and is moved, not copied (it can be of any length), and
+  // the storage `into` had is released; any other line is copied into that storage.
+  void Keep(std::string_view line, std::string& into);
 
  private:
   std::string partial_;  // the start of a line that continues into the next chunk

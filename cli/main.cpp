@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -35,32 +36,39 @@ constexpr int kUsageError = 2;
 constexpr const char* kHelp =
     "Transform a typed file of 32-bit integers in place.\n"
     "\n"
-    "Writes the integers of FILE (or of standard input, when FILE is absent or \"-\"), one\n"
-    "per line, as 4-byte little-endian records into the data file, and replaces every\n"
-    "record strictly between the first largest and the first smallest record\n"
-    "with the wrapped 32-bit sum of those records. Then it lists the file on standard\n"
-    "output, one number per line.\n"
+    "Writes the integers of FILE (or of standard input, when FILE is absent or\n"
+    "\"-\"), one per line, as 4-byte little-endian records into the data file, and\n"
+    "replaces every record strictly between the first largest and the first\n"
+    "smallest record with the wrapped 32-bit sum of those records. Then it lists\n"
+    "the file on standard output, one number per line.\n"
     "\n"
-    "Options may stand before or after FILE; \"--\" ends them.\n"
-    "  -d, --data=PATH  the data file (default File.dat in the current directory)\n"
-    "  -t, --trace      report each record operation on standard error\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
+    "Options may stand before or after FILE, but only before it when\n"
+    "POSIXLY_CORRECT is set in the environment; \"--\" ends them.\n"
+    "  -d, --data=PATH     the data file (default File.dat in the current directory)\n"
+    "  -w, --wait=SECONDS  how long to wait for another run on the same data file,\n"
+    "                      in whole seconds up to 2147483; 0 does not wait at all,\n"
+    "                      and without --wait a run waits as long as it takes.\n"
+    "                      After a second of waiting it says so on standard error;\n"
+    "                      a run that gives up fails with \"I/O error 32\", status 1\n"
+    "  -t, --trace         report each record operation on standard error\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
     "\n"
-    "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\" (\"X\",\n"
-    "\"0X\" too), with an optional \"-\" or \"+\" and any number of leading spaces; for example\n"
-    "\"42\", \"  -7\", \"+007\", \"$FF\", \"x1f\", \"-0x10\". Decimal values range from "
-    "-2147483648\n"
-    "to 2147483647; hexadecimal ones up to FFFFFFFF are taken as 32-bit two's complement\n"
-    "(\"$FFFFFFFF\" is -1). Nothing else may stand on a line, not even a trailing space. A line\n"
-    "ends at LF; a CR right before it is dropped.\n"
+    "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\"\n"
+    "(\"X\", \"0X\" too), with an optional \"-\" or \"+\" and any number of\n"
+    "leading spaces; for example \"42\", \"  -7\", \"+007\", \"$FF\", \"x1f\", \"-0x10\".\n"
+    "Decimal values range from -2147483648 to 2147483647; hexadecimal ones up to\n"
+    "FFFFFFFF are taken as 32-bit two's complement (\"$FFFFFFFF\" is -1). Nothing\n"
+    "else may stand on a line, not even a trailing space. A line ends at LF; a CR\n"
+    "right before it is dropped.\n"
     "\n"
     "Exit status:\n"
     "  0  success\n"
-    "  1  failure: a line that is not a number, no numbers at all, or a data file, input or\n"
-    "     output that cannot be used; the message names the file (and the line)\n"
-    "  2  usage error, also when FILE, standard output or the standard error of a trace is\n"
-    "     the data file; no file is created or changed\n";
+    "  1  failure: a line that is not a number, no numbers at all, or a data file,\n"
+    "     input or output that cannot be used; the message names the file (and the\n"
+    "     line)\n"
+    "  2  usage error, also when FILE, standard output or standard error is the\n"
+    "     data file; no file is created or changed\n";
 
 // Writes `text` whole to standard output; a full device or closed stream is a failure.
 void WriteToStandardOutput(std::string_view text) {
@@ -70,23 +78,47 @@ void WriteToStandardOutput(std::string_view text) {
   }
 }
 
-// Writes "typed-files-cli: " and the text to standard error, whole even where it holds a NUL.
-void Complain(std::string_view text) {
+// Writes "typed-files-cli: ", the pieces and `end` to standard error, whole even where they
+// hold a NUL. A message of common length goes out in one write; a longer one (it may quote a
+// rejected line of any length) piece by piece, so the line it quotes is not copied again.
+void Complain(std::initializer_list<std::string_view> pieces, std::string_view end = "\n") {
+  constexpr std::string_view kPrefix = "typed-files-cli: ";
+  constexpr std::size_t kLongestJoined = 4096;
   std::fflush(stdout);
-  std::string line = "typed-files-cli: ";
-  line.append(text);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::size_t size = kPrefix.size() + end.size();
+  for (const std::string_view piece : pieces)
+    size += piece.size();
+  if (size <= kLongestJoined) {
+    std::string line;
+    line.reserve(size);
+    line.append(kPrefix);
+    for (const std::string_view piece : pieces)
+      line.append(piece);
+    line.append(end);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  } else {
+    std::fwrite(kPrefix.data(), 1, kPrefix.size(), stderr);
+    for (const std::string_view piece : pieces)
+      std::fwrite(piece.data(), 1, piece.size(), stderr);
+    std::fwrite(end.data(), 1, end.size(), stderr);
+  }
   std::fflush(stderr);
 }
 
-int Fail(std::string_view message) {
-  Complain(tf::FailureText(message));
+// Reports a failure whose message is the pieces one after the other, shown by the rule of
+// FailureText: the final "." follows from the last piece that is not empty.
+int Fail(std::initializer_list<std::string_view> message) {
+  std::string_view last;
+  for (const std::string_view piece : message) {
+    if (!piece.empty())
+      last = piece;
+  }
+  Complain(message, tf::TakesFinalPeriod(last) ? ".\n" : "\n");
   return kFailure;
 }
 
 int UsageError(std::string_view problem) {
-  Complain(std::string(problem) + "\n" + tf::cli::kTryHelp);
+  Complain({problem, "\n", tf::cli::kTryHelp});
   return kUsageError;
 }
 
@@ -147,10 +179,10 @@ void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::In
 tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText& input) {
   tf::RunLockOptions lock;
   lock.waitMilliseconds = options.lockWaitMilliseconds;
-  lock.onWaiting = [&options] { Complain(options.dataPath + ": waiting for another run to end"); };
+  lock.onWaiting = [&options] { Complain({options.dataPath, ": waiting for another run to end"}); };
   lock.onUnlocked = [&options](std::string_view reason) {
-    Complain(options.dataPath + ": cannot lock: " + std::string(reason) +
-             "; another run may mix its records with this one");
+    Complain({options.dataPath, ": cannot lock: ", reason,
+              "; another run may mix its records with this one"});
   };
   lock.checkDataFile = [&options, &input](const tf::FileIdentity& dataFile) {
     CheckDataFileIsNoStream(dataFile, input, options);
@@ -177,10 +209,11 @@ int Run(const tf::cli::Options& options) {
   } catch (const DataFileInUse& error) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
-    return Fail(options.dataPath + ": " + error.Message());
+    return Fail({options.dataPath, ": ", error.Message()});
   } catch (const tf::EConvertError& error) {
-    return Fail(options.inputPath + ":" + std::to_string(input.LastLineNumber()) + ": " +
-                error.Message());
+    // The message quotes the line whole, which can be of any length: it is not copied.
+    return Fail(
+        {options.inputPath, ":", std::to_string(input.LastLineNumber()), ": ", error.Message()});
   }
   output.Finish();
   return kSuccess;
@@ -218,12 +251,12 @@ int main(int argc, char** argv) {
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {
-    return Fail(error.Message());
+    return Fail({error.Message()});
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
+    return Fail({"out of memory"});
   } catch (const std::length_error&) {  // a line longer than a string can hold
-    return Fail("out of memory");
+    return Fail({"out of memory"});
   } catch (const std::exception& error) {
-    return Fail(error.what());
+    return Fail({error.what()});
   }
 }

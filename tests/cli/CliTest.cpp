@@ -2,15 +2,20 @@
 // output, standard error, exit status and the bytes it leaves in the data file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,12 +57,20 @@ class CliRun : public testing::Test {
 
   // Runs the program in the temporary directory with `input` as standard input; `stdoutPath`
   // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
-  // directory) the input text.
+  // directory) the input text. `environment` holds NAME=VALUE entries that are set for the
+  // run on top of the test's own; `addressSpaceLimit`, when not 0, limits the run's address
+  // space to that many bytes.
   CliResult Run(const std::vector<std::string>& args, const std::string& input,
-                const std::string& stdoutPath = "", const std::string& stdinPath = "") {
+                const std::string& stdoutPath = "", const std::string& stdinPath = "",
+                const std::vector<std::string>& environment = {}, rlim_t addressSpaceLimit = 0) {
     WriteText(dir_ / ".stdin", input);
     const fs::path in = stdinPath.empty() ? dir_ / ".stdin" : dir_ / stdinPath;
     const fs::path out = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
+    std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp = Environment(environment);
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0)
@@ -65,11 +78,12 @@ class CliRun : public testing::Test {
       RedirectOrDie(STDIN_FILENO, in.c_str(), O_RDONLY);
       RedirectOrDie(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
       RedirectOrDie(STDERR_FILENO, (dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
-      for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(TF_CLI_PATH, argv.data());
+      if (addressSpaceLimit != 0) {
+        const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+          _exit(127);
+      }
+      execve(TF_CLI_PATH, argv.data(), envp.data());
       _exit(127);
     }
     int status = 0;
@@ -83,6 +97,25 @@ class CliRun : public testing::Test {
     fs::remove(dir_ / ".stdout");
     fs::remove(dir_ / ".stderr");
     return result;
+  }
+
+  // The test's environment, where each of `overrides` replaces an entry of its name, if any.
+  static std::vector<char*> Environment(const std::vector<std::string>& overrides) {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view name(*entry, std::strcspn(*entry, "="));
+      const bool overridden =
+          std::any_of(overrides.begin(), overrides.end(), [&](const std::string& override) {
+            return override.size() > name.size() && override.compare(0, name.size(), name) == 0 &&
+                   override[name.size()] == '=';
+          });
+      if (!overridden)
+        entries.push_back(*entry);
+    }
+    for (const std::string& override : overrides)
+      entries.push_back(const_cast<char*>(override.c_str()));
+    entries.push_back(nullptr);
+    return entries;
   }
 
   static void RedirectOrDie(int target, const char* path, int flags) {
@@ -102,7 +135,8 @@ struct CliCase {
   std::string out;
   std::string err;
   int status;
-  std::optional<Bytes> dataFile;  // File.dat afterwards; nullopt: no such file
+  std::optional<Bytes> dataFile;              // File.dat afterwards; nullopt: no such file
+  std::vector<std::string> environment = {};  // NAME=VALUE set for the run
 };
 
 // Names the row in test output instead of dumping its bytes.
@@ -252,6 +286,110 @@ const std::vector<CliCase> kCases{
      "Try 'typed-files-cli --help' for more information.\n",
      2,
      std::nullopt},
+    // a refused option is named as it was typed: a long one whole, with its value, a short
+    // one by its letter
+    {"OptionThatTakesNoValueGivenOne",
+     {"--trace=1"},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--trace=1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"HelpGivenAValue",
+     {"--help=x"},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--help=x'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortenedOptionGivenAnEmptyValue",
+     {"--tr="},
+     "5\n",
+     "",
+     "typed-files-cli: option takes no value: '--tr='\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"UnknownOptionWithAValue",
+     {"--bogus=2"},
+     "5\n",
+     "",
+     "typed-files-cli: unknown option: '--bogus=2'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"AmbiguousOption",  // an empty name starts every option's name
+     {"--=1"},
+     "5\n",
+     "",
+     "typed-files-cli: ambiguous option: '--=1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortenedDataWithoutValue",
+     {"--da"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '--da'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortDataWithoutValueInAGroup",
+     {"-td"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '-d'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    {"ShortWaitWithoutValue",
+     {"-w"},
+     "5\n",
+     "",
+     "typed-files-cli: option needs a value: '-w'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // the group's letter, not the word before it, which getopt_long passed last
+    {"UnknownShortOptionInAGroupAfterAValue",
+     {"--data", "--trace=1", "-xt"},
+     "5\n",
+     "",
+     "typed-files-cli: unknown option: '-x'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // --wait is parsed (tests/cli/CommandLineTest.cpp); a bad value is a usage error
+    {"WaitGiven", {"--wait", "5", "-"}, "5\n", "5\n", "", 0, Bytes{5, 0, 0, 0}},
+    {"WaitWithASign",
+     {"--wait=-1"},
+     "5\n",
+     "",
+     "typed-files-cli: invalid number of seconds to wait: '-1'\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt},
+    // With POSIXLY_CORRECT set, the first operand ends the options, so what follows FILE is
+    // taken for more files; options before FILE still count.
+    {"PosixlyCorrectOptionsAfterTheInput",
+     {"-", "--data", "other.dat"},
+     "5\n",
+     "",
+     "typed-files-cli: more than one input file\n"
+     "Try 'typed-files-cli --help' for more information.\n",
+     2,
+     std::nullopt,
+     {"POSIXLY_CORRECT=1"}},
+    {"PosixlyCorrectOptionsBeforeTheInput",
+     {"--data", "other.dat", "-"},
+     "5\n",
+     "5\n",
+     "",
+     0,
+     std::nullopt,
+     {"POSIXLY_CORRECT=1"}},
     {"Version", {"--version"}, "", "typed-files-cli " TF_VERSION "\n", "", 0, std::nullopt},
 };
 
@@ -259,7 +397,7 @@ class CliCases : public CliRun, public testing::WithParamInterface<CliCase> {};
 
 TEST_P(CliCases, PrintsAndLeavesTheDataFileAsExpected) {
   const CliCase& row = GetParam();
-  const CliResult result = Run(row.args, row.input);
+  const CliResult result = Run(row.args, row.input, "", "", row.environment);
   EXPECT_EQ(result.out, row.out);
   EXPECT_EQ(result.err, row.err);
   EXPECT_EQ(result.status, row.status);
@@ -390,9 +528,14 @@ TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
   EXPECT_EQ(result.out.rfind("Usage: typed-files-cli", 0), 0U);
   for (const char* part :
        {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
-        "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them"}) {
+        "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them", "POSIXLY_CORRECT",
+        "[--wait SECONDS]", "  -w, --wait=SECONDS  ", "\"I/O error 32\", status 1"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
+  // It fits a terminal of 80 columns, and help2man makes the manual page of it.
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 79U) << line;
   EXPECT_EQ(result.err, "");
 }
 
@@ -411,6 +554,46 @@ TEST_F(CliRun, FullStandardOutputIsAFailure) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "typed-files-cli: cannot write standard output: No space left on device.\n");
+}
+
+// A line of any length that is not a number is quoted whole in its one message, and its bytes
+// are held twice at most (the line and the message): without sanitizers the run gets an address
+// space of six times the line, where a 20 MB line once ended in "out of memory." instead. The
+// rows also take a long line apart from a CR before its LF, hand out a long good line, and
+// release it before the next long one.
+TEST_F(CliRun, ALongLineIsQuotedWholeAndHeldTwiceAtMost) {
+  constexpr std::size_t kLength = 20'000'000;
+#ifdef TF_UNDER_SANITIZERS
+  constexpr rlim_t kAddressSpace = 0;  // the sanitizer runtime reserves terabytes up front
+#else
+  constexpr rlim_t kAddressSpace = 6 * kLength;
+#endif
+  const std::string sevens(kLength, '7');
+  const std::string spaces(kLength, ' ');
+  struct LongLineCase {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const LongLineCase cases[] = {
+      {"RejectedLine", sevens + "x\n", "",
+       "typed-files-cli: -:1: '" + sevens + "x' is not a valid integer value.\n", 1},
+      {"RejectedAfterALongGoodLineWithCrLf", spaces + "5\n" + sevens + "x\r\n3\n", "",
+       "typed-files-cli: -:2: '" + sevens + "x' is not a valid integer value.\n", 1},
+      {"LongGoodLastLineWithoutLineFeed", "1\n" + spaces + "5", "1\n5\n", "", 0},
+  };
+  for (const LongLineCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const CliResult result = Run({}, row.input, "", "", {}, kAddressSpace);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out, row.out);
+    // Not EXPECT_EQ, which would print both texts whole.
+    EXPECT_TRUE(result.err == row.err)
+        << result.err.size() << " bytes instead of " << row.err.size() << ", beginning with "
+        << result.err.substr(0, 80);
+  }
 }
 
 }  // namespace
