@@ -28,7 +28,7 @@ IOCode TracingFileServices::Report(IOCode code) {
 
 IOCode TracingFileServices::Open(const char* name, Disposition disposition,
                                  const FileIdentity* sameAs, FileHandle& file) {
-  PrintPendingLock(io_code::kNone);
+  Finish();
   const bool create = disposition == Disposition::CreateAlways;
   std::fprintf(log_, "%s %s", create ? "create" : "open", name);
   position_ = 0;
@@ -102,19 +102,21 @@ IOCode TracingFileServices::Close(FileHandle file) {
 }
 
 // Made after the call, whole: the wait may take a while, and what happens meanwhile (the notice
-// that the run is waiting) goes to the same stream. A lock that is taken is printed with the
-// next operation only, as the run may still be refused before it touches the file (the data
-// file is standard error), and then nothing of it is traced into the file.
+// that the run is waiting) goes to the same stream. A lock is printed with the next operation:
+// the run may still be refused before it touches the file (the data file is standard error), and
+// then nothing of it is traced into the file; and a wait that ran out may be only the quiet
+// first part of the wait, which the next lock call goes on with.
 IOCode TracingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
                                          DataFileLock& lock) {
   const IOCode code = inner_.LockDataFile(name, waitMilliseconds, lock);
   pendingLock_ = std::string("lock ") + name;
+  pendingCode_ = code;
   if (code == 0 && lock.file == kNoFile)
     pendingLock_ += ": cannot open it, not locked";
   else if (code == 0 && !lock.held)
     pendingLock_ += ": not locked (" + lock.reason + ")";
-  if (code != 0)
-    PrintPendingLock(code);
+  if (code != 0 && code != io_code::kSharingViolation)
+    Finish();
   return code;
 }
 
@@ -131,12 +133,12 @@ IOCode TracingFileServices::UnlockDataFile(const DataFileLock& lock) {
   return code;
 }
 
-void TracingFileServices::PrintPendingLock(IOCode code) {
+void TracingFileServices::Finish() {
   if (pendingLock_.empty())
     return;
   std::fputs(pendingLock_.c_str(), log_);
   pendingLock_.clear();
-  Report(code);
+  Report(pendingCode_);
 }
 
 }  // namespace tf::cli

@@ -27,10 +27,11 @@ class TracingFileServices final : public FileServices {
   IOCode Close(FileHandle file) override;
   IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
+  // Prints what is still held back: a lock whose wait ran out, when the run ends there.
+  void Finish();
 
  private:
   IOCode Report(IOCode code);
-  void PrintPendingLock(IOCode code);
   std::int64_t RecordAt(std::int64_t offset) const { return offset / kRecordBytes; }
 
   static constexpr std::int64_t kRecordBytes = 4;
@@ -38,7 +39,8 @@ class TracingFileServices final : public FileServices {
   FileServices& inner_;
   std::FILE* log_;
   std::int64_t position_ = 0;  // bytes, as the system keeps it for the open handle
-  std::string pendingLock_;    // the line of a lock taken, until the next operation
+  std::string pendingLock_;    // the line of the last lock call, until the next operation
+  IOCode pendingCode_ = 0;     // and what it gave
 };
 
 }  // namespace tf::cli

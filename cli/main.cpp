@@ -209,6 +209,7 @@ int Run(const tf::cli::Options& options) {
   } catch (const DataFileInUse& error) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
+    tracing.Finish();
     return Fail({options.dataPath, ": ", error.Message()});
   } catch (const tf::EConvertError& error) {
     // The message quotes the line whole, which can be of any length: it is not copied.

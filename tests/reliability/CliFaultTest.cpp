@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +167,15 @@ const CliFaultRow kCliFaults[] = {
      "full.\n"
      "close\n",
      "", BigRecordsUpTo(4098)},
+    // A trace of a run that waits: the notice and the trace lines each whole, in the order they
+    // happened. Before, the trace printed "lock File.dat" before the wait and the notice ran into
+    // it.
+    {"TraceOfARunThatWaits",
+     "{ flock -x File.dat sleep 2 & }; sleep 0.3; \"$CLI\" --trace small.txt >out 2>trace; "
+     "echo $? >status; head -n 3 trace >err; wait",
+     false, 0,
+     "typed-files-cli: File.dat: waiting for another run to end\nlock File.dat\ncreate File.dat\n",
+     "9\n6\n6\n1\n7\n", kSmallRecords},
     // A file system that keeps no locks (flock answers ENOLCK, as on a network file system
     // without its lock service): the run goes on, and says once that it is unlocked. Before, it
     // went on without a word.
