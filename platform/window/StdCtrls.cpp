@@ -24,21 +24,29 @@ void TButton::Click() {
 
 TMemoLines::TMemoLines(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TMemoLines::~TMemoLines() = default;
+// Every operation but an append first inserts what the appends collected, so the box it asks
+// holds every line appended so far.
 std::int64_t TMemoLines::Count() {
+  InsertPending();
   return impl_->Count();
 }
 std::string_view TMemoLines::Line(std::int64_t index) {
+  InsertPending();
   return impl_->Line(index);
 }
 void TMemoLines::Clear() {
+  pending_.clear();
   impl_->Clear();
 }
-// Appends are collected by the backend and inserted in one edit, at once or when the outermost
-// update ends; the backend also inserts what it holds before any other operation needs it.
+// The start of display line Count() is always the end of the text: either the last display
+// line is empty (the text is empty or ends with a line break) and line Count() is that last
+// line, or it is not, and line Count() lies past the last line. So appends are collected and
+// inserted at the end, in one edit, at once or when the outermost update ends.
 void TMemoLines::Append(std::string_view text) {
-  impl_->Collect(text);
+  pending_.append(text);
+  pending_ += '\n';
   if (updateDepth_ == 0)
-    impl_->InsertCollected();
+    InsertPending();
 }
 void TMemoLines::BeginUpdate() {
   ++updateDepth_;
@@ -46,7 +54,14 @@ void TMemoLines::BeginUpdate() {
 void TMemoLines::EndUpdate() {
   assert(updateDepth_ > 0);
   if (--updateDepth_ == 0)
-    impl_->InsertCollected();
+    InsertPending();
+}
+void TMemoLines::InsertPending() {
+  if (pending_.empty())
+    return;
+  impl_->InsertAtEnd(pending_);
+  pending_.clear();
+  pending_.shrink_to_fit();  // a long listing's text is the box's now
 }
 
 TMemo::TMemo(std::string name, std::unique_ptr<Impl> impl)

@@ -54,8 +54,11 @@ class TMemoLines {
   void EndUpdate();
 
  private:
+  void InsertPending();
+
   std::unique_ptr<Impl> impl_;
   int updateDepth_ = 0;
+  std::string pending_;  // appended lines not yet inserted, each followed by "\n"
 };
 
 class TMemo : public TControl {

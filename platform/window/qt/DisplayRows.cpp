@@ -1,6 +1,6 @@
-// Qt side of a text box's display lines: the index of display rows over QPlainTextEdit's own text
-// layout, built once per command, and the appends collected into one edit outside the undo
-// history.
+// Qt side of a text box's display lines: the box's rows, walked over QPlainTextEdit's own text
+// layout once per command into the shared display lines, and appended lines inserted in one
+// edit outside the undo history.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <climits>
 
@@ -41,48 +40,27 @@ void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
   }
 }
 
-constexpr qsizetype kFetchedLineRoom = 4096;
-
-// Tells, without laying a block out, that it surely fits one row: every character is printable
-// ASCII and the sum of their advances, each with a pixel of room for kerning and rounding, plus
-// the widest of them for the last glyph's bearing, stays within the row width the plain text
-// layout uses: the box lays its text out at its viewport's width, less both document margins.
-// Shaping is by far the dearest part of counting, and most typed lines are short.
-class OneRowTest {
- public:
-  OneRowTest(const QTextDocument& document, int textWidth) {
-    const QFont font = document.defaultFont();
-    const QTextOption option = document.defaultTextOption();
-    if (font.letterSpacing() != 0 || font.wordSpacing() != 0 || document.useDesignMetrics() ||
-        (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)) {
-      return;  // widths this test does not model; every block is laid out
-    }
-    const QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (std::size_t c = 0; c < advances_.size(); ++c) {
-      advances_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(kFirst + c))) + 1;
-      widest = std::max(widest, advances_[c]);
-    }
-    room_ = qreal(textWidth > 0 ? textWidth : INT_MAX) - 2 * document.documentMargin() - widest - 1;
+// The one-row test for the box's font and row width: the box lays its text out at its
+// viewport's width, less both document margins. Widths the test does not model leave it the
+// test that nothing fits, so every block is laid out.
+OneRowTest OneRowTestFor(const QTextDocument& document, int viewportWidth) {
+  const QFont font = document.defaultFont();
+  const QTextOption option = document.defaultTextOption();
+  if (font.letterSpacing() != 0 || font.wordSpacing() != 0 || document.useDesignMetrics() ||
+      (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)) {
+    return {};
   }
+  const QFontMetricsF metrics(font);
+  OneRowTest::Advances advances{};
+  for (std::size_t c = 0; c < advances.size(); ++c)
+    advances[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(OneRowTest::kFirst + c)));
+  const qreal width = viewportWidth > 0 ? viewportWidth : INT_MAX;
+  return {advances, width - 2 * document.documentMargin()};
+}
 
-  bool Fits(QStringView text) const {
-    qreal width = 0;
-    for (const QChar c : text) {
-      const char16_t code = c.unicode();
-      if (code < kFirst || code > kLast)
-        return false;
-      width += advances_[code - kFirst];
-    }
-    return width <= room_;
-  }
-
- private:
-  static constexpr char16_t kFirst = u' ';
-  static constexpr char16_t kLast = u'~';
-  std::array<qreal, kLast - kFirst + 1> advances_{};
-  qreal room_ = -1;  // below any sum: nothing fits
-};
+std::u16string_view Utf16(QStringView text) {
+  return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
 
 }  // namespace
 
@@ -102,7 +80,6 @@ bool TMemoLines::Impl::RowIndexIsCurrent() const {
 }
 
 void TMemoLines::Impl::EnsureRowIndex() {
-  InsertCollected();
   DeliverPendingResizes(edit_, sentViewportSize_);
   if (!RowIndexIsCurrent()) {
     BuildRowIndex();
@@ -120,30 +97,26 @@ void TMemoLines::Impl::BuildRowIndex() {
   QTextDocument& document = *edit_.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   assert(layout != nullptr && "a QPlainTextEdit always has a plain text layout");
-  const OneRowTest oneRow(document, edit_.viewport()->width());
+  const OneRowTest oneRow = OneRowTestFor(document, edit_.viewport()->width());
   const QString text = document.toRawText();  // the blocks in order, each followed by its separator
   const auto blocks = static_cast<std::size_t>(document.blockCount());
   const auto characters = static_cast<std::size_t>(text.size());
-  rowText_.clear();
-  rowText_.shrink_to_fit();
-  rowEnds_.clear();
-  rowEnds_.shrink_to_fit();
+  rows_.Clear();
   // As much as the blocks' characters when every row is ASCII and none is cut, the usual case.
-  rowText_.reserve(characters - std::min(blocks, characters));
-  rowEnds_.reserve(blocks);
+  rows_.Reserve(characters - std::min(blocks, characters), blocks);
   qsizetype position = 0;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
     const int length = block.length() - 1;  // without the separator
     assert(position + length <= text.size());
     const QStringView blockText = QStringView(text).mid(position, length);
-    if (oneRow.Fits(blockText)) {
-      AddRow(blockText);
+    if (oneRow.Fits(Utf16(blockText))) {
+      rows_.Add(Utf16(blockText));
     } else {
       layout->blockBoundingRect(block);  // lays the block out unless it already is
       const QTextLayout& rows = *block.layout();
       for (int i = 0; i < rows.lineCount(); ++i) {
         const QTextLine row = rows.lineAt(i);
-        AddRow(blockText.mid(row.textStart(), row.textLength()));
+        rows_.Add(Utf16(blockText.mid(row.textStart(), row.textLength())));
       }
     }
     position += length + 1;
@@ -153,87 +126,40 @@ void TMemoLines::Impl::BuildRowIndex() {
   rowsFont_ = document.defaultFont();
 }
 
-void TMemoLines::Impl::AddRow(QStringView row) {
-  if (row.size() > kFetchedLineRoom) {
-    // Cut after 4096 characters, never between the two halves of a surrogate pair.
-    const bool splitsPair = row.at(kFetchedLineRoom - 1).isHighSurrogate();
-    row = row.left(splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom);
-  }
-  // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied without conversion
-  // and without a string of their own.
-  const bool ascii =
-      std::all_of(row.begin(), row.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) {
-    const std::size_t start = rowText_.size();
-    rowText_.resize(start + static_cast<std::size_t>(row.size()));
-    std::transform(row.begin(), row.end(), rowText_.begin() + static_cast<std::ptrdiff_t>(start),
-                   [](QChar c) { return static_cast<char>(c.unicode()); });
-  } else {
-    const QByteArray utf8 = row.toUtf8();
-    rowText_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-  }
-  rowEnds_.push_back(rowText_.size());
-}
-
 std::int64_t TMemoLines::Impl::Count() {
   EnsureRowIndex();
-  auto count = static_cast<std::int64_t>(rowEnds_.size());
-  // The last display line is not counted when it is empty.
-  if (count == 1 ? rowEnds_[0] == 0
-                 : count > 1 && rowEnds_[rowEnds_.size() - 1] == rowEnds_[rowEnds_.size() - 2]) {
-    --count;
-  }
-  return count;
+  return rows_.Count();
 }
 
 std::string_view TMemoLines::Impl::Line(std::int64_t index) {
-  if (!rowsValid_ || !pendingAppends_.isEmpty()) {
+  if (!rowsValid_)
     EnsureRowIndex();
-  }
-  assert(index >= 0 && index < static_cast<std::int64_t>(rowEnds_.size()));
-  const auto row = static_cast<std::size_t>(index);
-  const std::size_t start = row == 0 ? 0 : rowEnds_[row - 1];
-  return std::string_view(rowText_).substr(start, rowEnds_[row] - start);
+  return rows_.Line(index);
 }
 
 void TMemoLines::Impl::Clear() {
-  pendingAppends_.clear();
   edit_.clear();
 }
 
-// The start of display line Count() is always the end of the text: either the last display
-// line is empty (the text is empty or ends with a line break) and line Count() is that last
-// line, or it is not, and line Count() lies past the last line. So appends are collected and
-// inserted at the end.
-void TMemoLines::Impl::Collect(std::string_view text) {
-  // Listed numbers are ASCII, which goes in as Latin-1 without a string of its own per line.
-  const auto size = static_cast<qsizetype>(text.size());
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    pendingAppends_ += QLatin1StringView(text.data(), size);
-  } else {
-    pendingAppends_ += QString::fromUtf8(text.data(), size);
-  }
-  pendingAppends_ += u'\n';
-}
-
-// One edit for all collected appends. Qt cannot leave an insertion out of a document's undo
-// history except by switching the history off, which also empties it; the box keeps no
-// history across an append.
-void TMemoLines::Impl::InsertCollected() {
-  if (pendingAppends_.isEmpty()) {
-    return;
-  }
+// One edit for all of `lines`. Qt cannot leave an insertion out of a document's undo history
+// except by switching the history off, which also empties it; the box keeps no history across
+// an append.
+void TMemoLines::Impl::InsertAtEnd(std::string_view lines) {
+  // Listed numbers are ASCII, which goes in as Latin-1 without a conversion of its own.
+  const auto size = static_cast<qsizetype>(lines.size());
+  const bool ascii = std::all_of(lines.begin(), lines.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const QString text =
+      ascii ? QString::fromLatin1(lines.data(), size) : QString::fromUtf8(lines.data(), size);
   QTextDocument& document = *edit_.document();
   const bool undoWasOn = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
   QTextCursor cursor(&document);
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  cursor.insertText(pendingAppends_);
+  cursor.insertText(text);
   cursor.endEditBlock();
   document.setUndoRedoEnabled(undoWasOn);
-  pendingAppends_.clear();
 }
 
 }  // namespace tf

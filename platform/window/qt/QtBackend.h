@@ -19,6 +19,7 @@
 
 #include "platform/window/Application.h"
 #include "platform/window/Density.h"
+#include "platform/window/DisplayLines.h"
 #include "platform/window/FormDescription.h"
 #include "platform/window/Forms.h"
 #include "platform/window/StdCtrls.h"
@@ -46,30 +47,22 @@ class TMemoLines::Impl {
   std::int64_t Count();
   std::string_view Line(std::int64_t index);
   void Clear();
-  // Holds `text` and a line break for the next InsertCollected.
-  void Collect(std::string_view text);
-  // Inserts what was collected at the end, in one edit outside the undo history.
-  void InsertCollected();
+  // Inserts `lines` (UTF-8, each ended by "\n") at the end, in one edit outside the undo
+  // history.
+  void InsertAtEnd(std::string_view lines);
 
  private:
   void EnsureRowIndex();
   bool RowIndexIsCurrent() const;
   void BuildRowIndex();
-  // Appends one display line, the text of a screen row of a block as the box's text layout
-  // breaks it, to the row index as Line() returns it.
-  void AddRow(QStringView row);
 
   QPlainTextEdit& edit_;
   QMetaObject::Connection contentsChanged_;
-  // The display lines as Line() returns them (cut and in UTF-8), one after another, and where
-  // each of them ends in rowText_: one byte a character for typed numbers, and no separators.
-  std::string rowText_;
-  std::vector<std::size_t> rowEnds_;
+  DisplayLines rows_;
   bool rowsValid_ = false;
   int rowsWidth_ = -1;
   QSize sentViewportSize_;
   QFont rowsFont_;
-  QString pendingAppends_;
 };
 
 // The top-level window of a form: a scroll area over the form's client, so that the parts of

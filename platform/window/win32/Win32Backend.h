@@ -18,6 +18,7 @@
 
 #include "platform/window/Application.h"
 #include "platform/window/Density.h"
+#include "platform/window/DisplayLines.h"
 #include "platform/window/FormDescription.h"
 #include "platform/window/Forms.h"
 #include "platform/window/StdCtrls.h"
@@ -47,27 +48,20 @@ class TMemoLines::Impl {
   std::int64_t Count();
   std::string_view Line(std::int64_t index);
   void Clear();
-  // Holds `text` and a line break for the next InsertCollected.
-  void Collect(std::string_view text);
-  // Inserts what was collected at the end, in one edit outside the undo history.
-  void InsertCollected();
+  // Inserts `lines` (UTF-8, each ended by "\n") at the end, in one edit outside the undo
+  // history.
+  void InsertAtEnd(std::string_view lines);
 
  private:
-  // One display line: a row of the control, as its place in text_.
-  struct Row {
-    std::size_t start;
-    std::size_t length;
-  };
   void TakeSnapshot();
-  bool AddRowsOfLine(std::size_t start, std::size_t next);
-  void AddEveryRowFromTheControl();
+  bool AddRowsOfLine(std::wstring_view text, std::size_t start, std::size_t next);
+  void AddEveryRowFromTheControl(std::wstring_view text);
+  void AddRow(std::wstring_view text, std::size_t start, std::size_t length);
 
   HWND edit_;
-  std::wstring pendingAppends_;
-  // The control's text when the rows were found, and the rows; empty rows_ means no snapshot.
-  std::wstring text_;
-  std::vector<Row> rows_;
-  std::string lineUtf8_;
+  DisplayLines rows_;
+  bool snapshot_ = false;       // rows_ holds the rows of the control's text
+  std::size_t textLength_ = 0;  // the control's text length when the rows were found
 };
 
 // The steps of a form's construction that make windows; TForm runs them in this order.

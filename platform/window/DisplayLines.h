@@ -1,0 +1,108 @@
+// The display lines of a text box as count and fetch give them, written once for every backend:
+// each screen row of the box's text is one line, fetched without its break, cut after 4,096
+// UTF-16 units (never between the two halves of a surrogate pair) and in UTF-8, and an empty
+// last row is not counted. A backend only walks its box's rows and adds each one here; the
+// one-row shortcut that spares it most of that walk is here too, fed by what it measures.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+// A fetched display line is cut after this many UTF-16 units.
+inline constexpr std::size_t kFetchedLineRoom = 4096;
+
+class DisplayLines {
+ public:
+  // Forgets every row and the memory they took.
+  void Clear();
+  // Room for `rows` rows of `characters` characters in all, the usual case of ASCII rows.
+  void Reserve(std::size_t characters, std::size_t rows);
+  // Adds the next row, as the box holds it in UTF-16 (`Char` is a 16-bit code unit type).
+  template <typename Char>
+  void Add(std::basic_string_view<Char> row);
+
+  // The number of display lines, leaving out an empty last one.
+  std::int64_t Count() const;
+  // Display line `index` (0 <= index < Rows()); valid until the next Add or Clear.
+  std::string_view Line(std::int64_t index) const;
+  std::size_t Rows() const { return ends_.size(); }
+
+ private:
+  void AddUtf8(const char16_t* row, std::size_t length);
+
+  // The rows as Line() returns them, one after another, and where each ends in text_: one
+  // byte a character for typed numbers, no separators.
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// Tells, without asking the box to lay a line out, that it surely fits one row: every character
+// is printable ASCII, and the sum of their advances, each with a unit of room for kerning and
+// rounding, plus the widest of them for the last glyph's bearing, stays within the row's width.
+// Laying lines out is by far the dearest part of counting, and most typed lines are short.
+class OneRowTest {
+ public:
+  static constexpr char16_t kFirst = u' ';
+  static constexpr char16_t kLast = u'~';
+  // The advance of each character from kFirst to kLast in the box's font, in the unit of the
+  // row width.
+  using Advances = std::array<double, kLast - kFirst + 1>;
+
+  OneRowTest() = default;  // nothing measured: nothing fits
+  OneRowTest(const Advances& advances, double rowWidth);
+
+  template <typename Char>
+  bool Fits(std::basic_string_view<Char> line) const;
+
+ private:
+  Advances advances_{};
+  double room_ = -1;  // below any sum: nothing fits
+};
+
+template <typename Char>
+void DisplayLines::Add(std::basic_string_view<Char> row) {
+  static_assert(sizeof(Char) == sizeof(char16_t), "rows are UTF-16");
+  std::size_t length = row.size();
+  if (length > kFetchedLineRoom) {
+    const auto last = static_cast<char16_t>(row[kFetchedLineRoom - 1]);
+    const bool splitsPair = last >= 0xD800 && last <= 0xDBFF;
+    length = splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom;
+  }
+  // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied as they are.
+  bool ascii = true;
+  for (std::size_t i = 0; i < length && ascii; ++i)
+    ascii = static_cast<char16_t>(row[i]) < 0x80;
+  if (ascii) {
+    const std::size_t start = text_.size();
+    text_.resize(start + length);
+    for (std::size_t i = 0; i < length; ++i)
+      text_[start + i] = static_cast<char>(row[i]);
+    ends_.push_back(text_.size());
+    return;
+  }
+  std::u16string units(length, u'\0');
+  for (std::size_t i = 0; i < length; ++i)
+    units[i] = static_cast<char16_t>(row[i]);
+  AddUtf8(units.data(), length);
+}
+
+template <typename Char>
+bool OneRowTest::Fits(std::basic_string_view<Char> line) const {
+  static_assert(sizeof(Char) == sizeof(char16_t), "lines are UTF-16");
+  double width = 0;
+  for (const Char c : line) {
+    const auto code = static_cast<char16_t>(c);
+    if (code < kFirst || code > kLast)
+      return false;
+    width += advances_[static_cast<std::size_t>(code - kFirst)];
+  }
+  return width <= room_;
+}
+
+}  // namespace tf
