@@ -6,21 +6,21 @@
 #include <cstring>
 #include <string>
 
+#include "core/RecordBytes.h"
+
 namespace tf::cli {
 namespace {
 
 std::int32_t DecodeRecord(const void* bytes) {
-  unsigned char b[4];
-  std::memcpy(b, bytes, sizeof b);
-  const std::uint32_t bits = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
-                             std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
-  return static_cast<std::int32_t>(bits);
+  tf::RecordBytes record{};
+  std::memcpy(record.data(), bytes, record.size());
+  return tf::DecodeLittleEndian(record);
 }
 
 }  // namespace
 
 IOCode TracingFileServices::Report(IOCode code) {
-  if (code != 0)
+  if (code != io_code::kNone)
     std::fprintf(log_, " -> failed, I/O code %" PRId32, code);
   std::fputc('\n', log_);
   return code;
@@ -40,7 +40,7 @@ IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t si
   const std::int64_t record = RecordAt(position_);
   const IOCode code = inner_.Read(file, buffer, size, transferred);
   std::fprintf(log_, "read record %" PRId64, record);
-  if (code == 0) {
+  if (code == io_code::kNone) {
     position_ += transferred;
     if (transferred == size && size == kRecordBytes) {
       std::fprintf(log_, " = %" PRId32, DecodeRecord(buffer));
@@ -58,7 +58,7 @@ IOCode TracingFileServices::Write(FileHandle file, const void* buffer, std::uint
   std::fprintf(log_, "write record %" PRId64 " = %" PRId32, RecordAt(position_),
                DecodeRecord(buffer));
   const IOCode code = inner_.Write(file, buffer, size, transferred);
-  if (code == 0) {
+  if (code == io_code::kNone) {
     position_ += transferred;
     // The system took fewer bytes than asked (a full device, a file-size limit): those bytes
     // are in the file, and the record layer reports the rest as missing.
@@ -71,14 +71,14 @@ IOCode TracingFileServices::Write(FileHandle file, const void* buffer, std::uint
 IOCode TracingFileServices::Seek(FileHandle file, std::int64_t offset) {
   std::fprintf(log_, "seek to record %" PRId64, RecordAt(offset));
   const IOCode code = inner_.Seek(file, offset);
-  if (code == 0)
+  if (code == io_code::kNone)
     position_ = offset;
   return Report(code);
 }
 
 IOCode TracingFileServices::Position(FileHandle file, std::int64_t& offset) {
   const IOCode code = inner_.Position(file, offset);
-  if (code == 0) {
+  if (code == io_code::kNone) {
     std::fprintf(log_, "at end? position record %" PRId64, RecordAt(offset));
   } else {
     std::fprintf(log_, "at end? position");
@@ -88,7 +88,7 @@ IOCode TracingFileServices::Position(FileHandle file, std::int64_t& offset) {
 
 IOCode TracingFileServices::Length(FileHandle file, std::int64_t& length) {
   const IOCode code = inner_.Length(file, length);
-  if (code == 0) {
+  if (code == io_code::kNone) {
     std::fprintf(log_, "at end? length %" PRId64 " records", RecordAt(length));
   } else {
     std::fprintf(log_, "at end? length");
@@ -111,11 +111,11 @@ IOCode TracingFileServices::LockDataFile(const char* name, std::int32_t waitMill
   const IOCode code = inner_.LockDataFile(name, waitMilliseconds, lock);
   pendingLock_ = std::string("lock ") + name;
   pendingCode_ = code;
-  if (code == 0 && lock.file == kNoFile)
+  if (code == io_code::kNone && lock.file == kNoFile)
     pendingLock_ += ": cannot open it, not locked";
-  else if (code == 0 && !lock.held)
+  else if (code == io_code::kNone && !lock.held)
     pendingLock_ += ": not locked (" + lock.reason + ")";
-  if (code != 0 && code != io_code::kSharingViolation)
+  if (code != io_code::kNone && code != io_code::kSharingViolation)
     Finish();
   return code;
 }

@@ -2,34 +2,22 @@
 // byte first, whatever the byte order of the machine.
 #include "core/RecordFile.h"
 
-#include <array>
 #include <cassert>
+
+#include "core/RecordBytes.h"
 
 namespace tf {
 namespace {
 
-using RecordBytes = std::array<unsigned char, sizeof(std::int32_t)>;
-
-RecordBytes EncodeLittleEndian(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-          static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-}
-
-std::int32_t DecodeLittleEndian(const RecordBytes& bytes) {
-  const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-  return static_cast<std::int32_t>(bits);
-}
-
-void Fail(IOCode code) noexcept {
+// Leaves `code` pending for CheckIO; a success leaves the pending code as it is.
+void KeepPending(IOCode code) noexcept {
   if (code != io_code::kNone)
     SetPendingIOCode(code);
 }
 
 }  // namespace
 
-TRecordFile::TRecordFile(FileServices& services) : services_(services) {}
+TRecordFile::TRecordFile(FileServices& services) : services_(&services) {}
 
 TRecordFile::~TRecordFile() {
   CloseHandle();
@@ -61,16 +49,16 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
   // Records are the 4 bytes of a 32-bit value; the size is kept for offsets and AtEnd.
   assert(recordSize == sizeof(std::int32_t));
   if (state_ == FileState::Unassigned) {
-    Fail(io_code::kFileNotAssigned);
+    KeepPending(io_code::kFileNotAssigned);
     return;
   }
   CloseHandle();
   recordSize_ = recordSize;
   FileHandle opened = kNoFile;
   const IOCode code =
-      services_.Open(name_.c_str(), disposition, expected_ ? &*expected_ : nullptr, opened);
+      services_->Open(name_.c_str(), disposition, expected_ ? &*expected_ : nullptr, opened);
   if (code != io_code::kNone) {
-    Fail(code);
+    KeepPending(code);
     return;
   }
   handle_ = opened;
@@ -82,10 +70,11 @@ void TRecordFile::ReadRecord(std::int32_t& value) {
     return;
   RecordBytes bytes{};
   std::uint32_t got = 0;
-  if (const IOCode code = services_.Read(handle_, bytes.data(), recordSize_, got); code != 0) {
-    Fail(code);
+  if (const IOCode code = services_->Read(handle_, bytes.data(), recordSize_, got);
+      code != io_code::kNone) {
+    KeepPending(code);
   } else if (got < recordSize_) {
-    Fail(io_code::kShortRead);
+    KeepPending(io_code::kShortRead);
   } else {
     value = DecodeLittleEndian(bytes);
   }
@@ -96,17 +85,18 @@ void TRecordFile::WriteRecord(std::int32_t value) {
     return;
   const RecordBytes bytes = EncodeLittleEndian(value);
   std::uint32_t put = 0;
-  if (const IOCode code = services_.Write(handle_, bytes.data(), recordSize_, put); code != 0) {
-    Fail(code);
+  if (const IOCode code = services_->Write(handle_, bytes.data(), recordSize_, put);
+      code != io_code::kNone) {
+    KeepPending(code);
   } else if (put < recordSize_) {
-    Fail(io_code::kShortWrite);
+    KeepPending(io_code::kShortWrite);
   }
 }
 
 void TRecordFile::SeekRecord(std::int64_t recordNumber) {
   if (!RequireOpen(io_code::kFileNotOpen))
     return;
-  Fail(services_.Seek(handle_, recordNumber * std::int64_t{recordSize_}));
+  KeepPending(services_->Seek(handle_, recordNumber * std::int64_t{recordSize_}));
 }
 
 bool TRecordFile::AtEnd() {
@@ -114,12 +104,12 @@ bool TRecordFile::AtEnd() {
     return false;
   std::int64_t position = 0;
   std::int64_t length = 0;
-  if (const IOCode code = services_.Position(handle_, position); code != 0) {
-    Fail(code);
+  if (const IOCode code = services_->Position(handle_, position); code != io_code::kNone) {
+    KeepPending(code);
     return false;
   }
-  if (const IOCode code = services_.Length(handle_, length); code != 0) {
-    Fail(code);
+  if (const IOCode code = services_->Length(handle_, length); code != io_code::kNone) {
+    KeepPending(code);
     return false;
   }
   const std::int64_t size = recordSize_;
@@ -129,7 +119,7 @@ bool TRecordFile::AtEnd() {
 bool TRecordFile::RequireOpen(IOCode codeIfNot) noexcept {
   if (state_ == FileState::Open)
     return true;
-  Fail(codeIfNot);
+  KeepPending(codeIfNot);
   return false;
 }
 
@@ -138,7 +128,7 @@ void TRecordFile::CloseHandle() noexcept {
     return;
   // A close cannot be reported: Associate and the opens that call this have no failure of
   // their own for it, and every record was handed to the system when it was written.
-  static_cast<void>(services_.Close(handle_));
+  static_cast<void>(services_->Close(handle_));
   handle_ = kNoFile;
   state_ = FileState::Closed;
 }

@@ -48,14 +48,18 @@ class TRecordFile {
   // nullptr: whatever file the name names.
   void ExpectFile(const FileIdentity* identity);
   // The services every operation goes through; the transform takes its run lock there too.
-  FileServices& Services() const noexcept { return services_; }
+  FileServices& Services() const noexcept { return *services_; }
+  // From the next operation on, every one goes through `services`: a test's decorator in front
+  // of the system's, or the system's again. A handle still open must be one that `services`
+  // can close (a decorator over the services that opened it can).
+  void UseServices(FileServices& services) noexcept { services_ = &services; }
 
  private:
   void OpenCommon(Disposition disposition, std::uint32_t recordSize);
   void CloseHandle() noexcept;
   bool RequireOpen(IOCode codeIfNot) noexcept;
 
-  FileServices& services_;
+  FileServices* services_;
   FileState state_ = FileState::Unassigned;
   FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;

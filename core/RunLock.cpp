@@ -32,7 +32,8 @@ IOCode TakeLock(FileServices& services, const char* name, const RunLockOptions& 
 
 RunLock::RunLock(const TRecordFile& file, const RunLockOptions& options)
     : services_(file.Services()) {
-  if (const IOCode code = TakeLock(services_, file.Name().c_str(), options, lock_); code != 0)
+  if (const IOCode code = TakeLock(services_, file.Name().c_str(), options, lock_);
+      code != io_code::kNone)
     Raise(code);
   if (lock_.file == kNoFile)
     return;  // the create reports why the file cannot be opened

@@ -8,7 +8,6 @@
 
 #include "core/NumberText.h"
 #include "core/RunLock.h"
-#include "platform/files/SwitchedFileServices.h"
 
 namespace tf {
 namespace {
@@ -98,22 +97,7 @@ void ListFile(TRecordFile& file, OutputLines& output) {
                          [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
 }
 
-// DataFile()'s services: the system's, or a test's in their place.
-SwitchedFileServices& TheDataFileServices() {
-  static SwitchedFileServices services;
-  return services;
-}
-
 }  // namespace
-
-TRecordFile& DataFile() {
-  static TRecordFile file(TheDataFileServices());
-  return file;
-}
-
-void SetDataFileServicesForTesting(FileServices* services) {
-  TheDataFileServices().Use(services);
-}
 
 void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
                   std::string_view dataFileName, const RunLockOptions& lockOptions) {

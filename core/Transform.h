@@ -6,23 +6,12 @@
 
 #include <string_view>
 
+#include "core/DataFile.h"
 #include "core/Lines.h"
 #include "core/RecordFile.h"
 #include "core/RunLock.h"
 
 namespace tf {
-
-inline constexpr std::string_view kDataFileName = "File.dat";
-
-// The one program-wide file variable. The command leaves it Open when it ends. It reaches the
-// file through the system's file services, or through those a test has put in their place.
-TRecordFile& DataFile();
-
-// For window tests that fail a chosen file call of a run started by a click: DataFile() reaches
-// the file through `services` from its next call on; nullptr gives it the system's again. A
-// handle DataFile() still holds must be one `services` can close (a decorator over the system's
-// services can).
-void SetDataFileServicesForTesting(FileServices* services);
 
 // Holds the run lock (RunLock.h) from before the create to the end of the listing.
 void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,

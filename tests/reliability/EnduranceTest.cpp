@@ -16,7 +16,6 @@
 
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
-#include "platform/files/SwitchedFileServices.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/CountingFileServices.h"
 #include "tests/support/FaultInjectingFileServices.h"
@@ -124,13 +123,12 @@ constexpr int kWarmUpRuns = 1'000;
 TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
   const RunFolder folder;
   const std::string path = folder.DataFile(dir_);
-  SwitchedFileServices services;
-  TRecordFile file(services);
+  TRecordFile file(SystemFileServices());
 
   std::vector<Input> inputs;
   for (const std::vector<std::string>& lines : kLines) {
     CountingFileServices counting(SystemFileServices());
-    services.Use(&counting);
+    file.UseServices(counting);
     const FileState before = file.State();
     Input input{lines, RunOnce(file, lines, path), ReadFileBytes(path), {}};
     for (std::size_t op = 0; op < kFileOperationCount; ++op)
@@ -163,9 +161,9 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
                          : FileFault::Short(failure.operation, number, failure.bytes));
     }
     FaultInjectingFileServices faults(SystemFileServices(), plan);
-    services.Use(&faults);
+    file.UseServices(faults);
     const RunOutcome outcome = RunOnce(file, input.lines, path);
-    services.Use(nullptr);
+    file.UseServices(SystemFileServices());
 
     if (!faulted) {
       ASSERT_EQ(outcome, input.clean) << "run " << run << ": " << Describe(outcome);

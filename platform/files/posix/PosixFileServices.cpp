@@ -133,7 +133,7 @@ IOCode PosixFileServices::Open(const char* name, Disposition disposition,
   if (create && sameAs == nullptr)
     flags |= O_TRUNC;
   FileIdentity reached;
-  if (const IOCode code = OpenRegularFile(name, flags, file, reached); code != 0)
+  if (const IOCode code = OpenRegularFile(name, flags, file, reached); code != io_code::kNone)
     return code;
   if (sameAs == nullptr)
     return io_code::kNone;
@@ -174,7 +174,7 @@ int PosixFileServices::OpenWithoutBlocking(const char* name, int flags) {
 
 // Keeps `fd` as `file` if it is a regular file; otherwise closes it again.
 IOCode PosixFileServices::KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity) {
-  if (const IOCode code = RequireRegularFile(fd, identity); code != 0) {
+  if (const IOCode code = RequireRegularFile(fd, identity); code != io_code::kNone) {
     static_cast<void>(calls_.close(fd));  // nothing was read or written through it
     return code;
   }
@@ -263,7 +263,7 @@ IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMillis
     return io_code::kNone;
   FileHandle file = kNoFile;
   FileIdentity identity;
-  if (const IOCode code = KeepRegularFile(opened, file, identity); code != 0)
+  if (const IOCode code = KeepRegularFile(opened, file, identity); code != io_code::kNone)
     return code;
   // flock, not a record lock: it needs no write access, it goes with this descriptor alone (the
   // run's own opens and closes of the file leave it alone), and every descriptor of the same

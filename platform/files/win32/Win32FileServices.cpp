@@ -83,7 +83,7 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition,
   FileIdentity reached;
   if (const IOCode code = OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE, flag, opened, reached);
-      code != 0) {
+      code != io_code::kNone) {
     return code;
   }
   IOCode code = io_code::kNone;
@@ -114,9 +114,9 @@ IOCode Win32FileServices::OpenDiskFile(const char* name, DWORD access, DWORD sha
 IOCode Win32FileServices::KeepDiskFile(HANDLE opened, HANDLE& handle,
                                        FileIdentity& identity) const {
   IOCode code = RequireDiskFile(opened);
-  if (code == 0)
+  if (code == io_code::kNone)
     code = Identify(opened, identity);
-  if (code != 0) {
+  if (code != io_code::kNone) {
     static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
     return code;
   }
@@ -132,7 +132,7 @@ IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
     return io_code::kNone;
   if (type == FILE_TYPE_UNKNOWN) {
     const IOCode code = LastError();
-    if (code != 0)  // the query itself failed
+    if (code != io_code::kNone)  // the query itself failed
       return code;
   }
   return kNotADiskFile;
@@ -208,7 +208,7 @@ IOCode Win32FileServices::LockDataFile(const char* name, std::int32_t waitMillis
     return io_code::kNone;
   HANDLE handle = INVALID_HANDLE_VALUE;
   FileIdentity identity;
-  if (const IOCode code = KeepDiskFile(opened, handle, identity); code != 0)
+  if (const IOCode code = KeepDiskFile(opened, handle, identity); code != io_code::kNone)
     return code;
   const DWORD failure = WaitForLock(handle, waitMilliseconds);
   if (failure == ERROR_LOCK_VIOLATION) {
@@ -259,7 +259,7 @@ IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
       code = LastError();
   }
   // Closing the handle releases a lock left all the same.
-  if (!calls_.closeHandle(AsHandle(lock.file)) && code == 0)
+  if (!calls_.closeHandle(AsHandle(lock.file)) && code == io_code::kNone)
     return LastError();
   return code;
 }
