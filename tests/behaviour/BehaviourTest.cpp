@@ -215,7 +215,7 @@ TEST_P(WindowScenario, EndsAsTheTableSays) {
     found.emplace_back("the row expects another outcome on Win32 without naming a difference");
   }
 
-  FaultInjectingFileServices faults(SystemFileServices());
+  ScriptedFileServices faults(SystemFileServices());
   if (row.fault) {
     faults.Add(*row.fault);
     SetDataFileServicesForTesting(&faults);

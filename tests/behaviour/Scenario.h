@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/FaultInjectingFileServices.h"
+#include "tests/support/ScriptedFileServices.h"
 
 namespace tf::test {
 

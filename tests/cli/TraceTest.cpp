@@ -9,9 +9,9 @@
 #include "cli/TracingFileServices.h"
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tf::test {
@@ -51,7 +51,7 @@ TEST_P(Trace, ShowsWhatTheCallReallyDid) {
   WriteFileBytes(path, LittleEndianRecords({5}));
   std::FILE* log = std::tmpfile();
   ASSERT_NE(log, nullptr);
-  FaultInjectingFileServices faults(SystemFileServices(), {row.fault});
+  ScriptedFileServices faults(SystemFileServices(), {row.fault});
   cli::TracingFileServices tracing(faults, log);
   {
     TRecordFile file(tracing);

@@ -20,7 +20,7 @@
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
-#include "tests/support/FaultInjectingFileServices.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "ui/MemoLines.h"
 #include "ui/Unit1.h"
 
@@ -120,7 +120,7 @@ class FailureDisplayTest : public QObject {
   // third.
   void failureDuringTheListingLeavesTheListedLinesInMemo2() {
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
-    tf::test::FaultInjectingFileServices faulty(
+    tf::test::ScriptedFileServices faulty(
         tf::SystemFileServices(), {tf::test::FileFault::Failing(tf::test::FileOperation::Read, 15,
                                                                 tf::io_code::kDeviceError)});
     tf::TRecordFile file(faulty);

@@ -17,10 +17,9 @@
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "tests/reliability/RunOutcome.h"
-#include "tests/support/CountingFileServices.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OpenDescriptors.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tf::test {
@@ -127,7 +126,7 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
 
   std::vector<Input> inputs;
   for (const std::vector<std::string>& lines : kLines) {
-    CountingFileServices counting(SystemFileServices());
+    ScriptedFileServices counting(SystemFileServices());
     file.UseServices(counting);
     const FileState before = file.State();
     Input input{lines, RunOnce(file, lines, path), ReadFileBytes(path), {}};
@@ -160,7 +159,7 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
                          ? FileFault::Failing(failure.operation, number, failure.code)
                          : FileFault::Short(failure.operation, number, failure.bytes));
     }
-    FaultInjectingFileServices faults(SystemFileServices(), plan);
+    ScriptedFileServices faults(SystemFileServices(), plan);
     file.UseServices(faults);
     const RunOutcome outcome = RunOnce(file, input.lines, path);
     file.UseServices(SystemFileServices());

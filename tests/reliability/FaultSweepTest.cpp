@@ -19,11 +19,10 @@
 #include "tests/fuzz/NumberTextModel.h"
 #include "tests/fuzz/TransformModel.h"
 #include "tests/reliability/RunOutcome.h"
-#include "tests/support/CountingFileServices.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tf::test {
@@ -256,7 +255,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
   // The model must list exactly the calls a real run makes, or the sweep would miss some.
   {
     WriteFileBytes(path, kOldFile);
-    CountingFileServices counting(SystemFileServices());
+    ScriptedFileServices counting(SystemFileServices());
     TRecordFile file(counting);
     RunOnce(file, input.lines, path);
     for (std::size_t op = 0; op < kFileOperationCount; ++op) {
@@ -275,7 +274,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLeavesWhatTheRunHadDone) {
       const FileFault fault = FaultFor(call, failure);
       SCOPED_TRACE(testing::PrintToString(fault));
       WriteFileBytes(path, kOldFile);
-      FaultInjectingFileServices services(SystemFileServices(), {fault});
+      ScriptedFileServices services(SystemFileServices(), {fault});
       TRecordFile file(services);
 
       const RunOutcome faulted = RunOnce(file, input.lines, path);
@@ -301,8 +300,8 @@ TEST_P(FaultSweep, FailingCloseOfThePreviousRunsHandleIsNotReported) {
   const auto closesPerRun =
       std::count_if(model.calls.begin(), model.calls.end(),
                     [](const ModelCall& c) { return c.operation == Op::Close; });
-  FaultInjectingFileServices services(SystemFileServices(),
-                                      {FileFault::Failing(Op::Close, closesPerRun + 1, 1117)});
+  ScriptedFileServices services(SystemFileServices(),
+                                {FileFault::Failing(Op::Close, closesPerRun + 1, 1117)});
   TRecordFile file(services);
   const RunOutcome first = RunOnce(file, input.lines, path);
   ASSERT_EQ(first.state, FileState::Open) << "only a run that leaves the file open is followed";

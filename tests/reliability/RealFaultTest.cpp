@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "core/RecordFile.h"
-#include "tests/reliability/CallHook.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/UnprivilegedChild.h"
 
@@ -334,7 +334,8 @@ TEST_P(DescriptorTableFull, GivesTooManyOpenFiles) {
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
       return std::string("setrlimit failed: ") + std::strerror(errno);
     std::string hogProblem;
-    CallHook hook(SystemFileServices(), Op::Open, row.open, [&] {
+    ScriptedFileServices hook(SystemFileServices());
+    hook.Before(Op::Open, row.open, [&] {
       while (::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1) {
       }
       if (errno != EMFILE)
@@ -433,7 +434,8 @@ TEST_P(OtherWriter, ChangesWhatTheRunReadsButNeverAPartialRecord) {
   const OtherWriterRow& row = GetParam();
   const std::string path = dir_.File("File.dat");
   std::string writerProblem;
-  CallHook hook(SystemFileServices(), row.beforeOperation, row.beforeCall, [&] {
+  ScriptedFileServices hook(SystemFileServices());
+  hook.Before(row.beforeOperation, row.beforeCall, [&] {
     writerProblem = RunInChild([&]() -> std::string {
       if (row.truncateTo)
         return ::truncate(path.c_str(), *row.truncateTo) == 0 ? "" : std::strerror(errno);
@@ -447,7 +449,7 @@ TEST_P(OtherWriter, ChangesWhatTheRunReadsButNeverAPartialRecord) {
   });
   TRecordFile file(hook);
   EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path), row.outcome);
-  EXPECT_TRUE(hook.Fired()) << "the run never reached the call";
+  EXPECT_TRUE(hook.ActionsRun() > 0) << "the run never reached the call";
   EXPECT_EQ(writerProblem, "");
   EXPECT_EQ(ReadFileBytes(path), row.bytes);
 }

@@ -12,10 +12,9 @@
 #include "core/Exception.h"
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
-#include "tests/support/CountingFileServices.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tf::test {
@@ -61,7 +60,7 @@ class RecordFileTest : public TemporaryDirectoryTest {
   }
 
   std::string path_ = dir_.File("File.dat");
-  FaultInjectingFileServices services_{SystemFileServices()};
+  ScriptedFileServices services_{SystemFileServices()};
   TRecordFile file_{services_};
 };
 
@@ -354,7 +353,7 @@ TEST_F(RecordFileTest, FailingCallsPassTheirCodeAndKeepTheStateOpen) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.fault));
     WriteFileBytes(path_, LittleEndianRecords({6, 7}));
-    FaultInjectingFileServices services(SystemFileServices(), {row.fault});
+    ScriptedFileServices services(SystemFileServices(), {row.fault});
     TRecordFile file(services);
     file.Associate(path_);
     file.OpenExisting(4);
@@ -369,7 +368,7 @@ TEST_F(RecordFileTest, FailingCallsPassTheirCodeAndKeepTheStateOpen) {
 
 TEST_F(RecordFileTest, EachRecordOperationIsOneSystemCall) {
   WriteFileBytes(path_, LittleEndianRecords({1, 2}));
-  CountingFileServices counting(SystemFileServices());
+  ScriptedFileServices counting(SystemFileServices());
   TRecordFile file(counting);
   file.Associate(path_);
   file.OpenExisting(4);

@@ -19,9 +19,9 @@
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/VectorLines.h"
 
@@ -130,7 +130,7 @@ TEST_P(TransformStopped, LeavesWhatTheRunHadDone) {
   const StoppedRun& row = GetParam();
   const std::string path = dir_.File("File.dat");
   WriteFileBytes(path, kOldFile);
-  FaultInjectingFileServices services(SystemFileServices());
+  ScriptedFileServices services(SystemFileServices());
   if (row.fault)
     services.Add(*row.fault);
   TRecordFile file(services);

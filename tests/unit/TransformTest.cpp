@@ -16,9 +16,9 @@
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
-#include "tests/support/CountingFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/VectorLines.h"
 
@@ -174,7 +174,7 @@ TEST_P(TransformCounts, OpensSixTimesAndMovesOneRecordPerCall) {
   const CountedRun& run = GetParam();
   const auto n = static_cast<std::int64_t>(run.input.size());
   const std::int64_t c = std::max<std::int64_t>(run.span, 0);
-  CountingFileServices counting(SystemFileServices());
+  ScriptedFileServices counting(SystemFileServices());
   TRecordFile file(counting);
   VectorInputLines input(Texts(run.input));
   VectorOutputLines output;

@@ -16,8 +16,8 @@
 #include "platform/window/Application.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
-#include "tests/support/FaultInjectingFileServices.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/Win32Windows.h"
 #include "ui/MemoLines.h"
@@ -252,7 +252,7 @@ TEST_F(Win32WindowTest, AWrappedLineGivesOneNumberPerRow) {
 // The two scans read the five records each and the span two, so read 15 is the listing's third.
 TEST_F(Win32WindowTest, AFailureDuringTheListingLeavesTheListedLinesInMemo2) {
   SetMemo1("9\r\n2\r\n4\r\n1\r\n7");
-  test::FaultInjectingFileServices faulty(
+  test::ScriptedFileServices faulty(
       SystemFileServices(),
       {test::FileFault::Failing(test::FileOperation::Read, 15, io_code::kDeviceError)});
   TRecordFile file(faulty);

@@ -1,11 +1,14 @@
-// A file-services decorator that follows a fault plan: the Nth call of a chosen operation
-// fails with a chosen I/O code, or a read or write moves fewer bytes than asked. Every other
-// call passes on unchanged, so the file underneath stays real. A fault-injection sweep runs
-// once through CountingFileServices to learn the calls, then once per (operation, N).
+// The one test double of the file services: a decorator that passes every call on to real
+// services underneath and follows a script. It counts every call (and the creates and the
+// handles left open); at the Nth call of a chosen operation it fails with a chosen I/O code, or
+// lets a read or write move fewer bytes than asked, or first runs an action of the test's
+// (another process cutting File.dat at an exact point of a run). The file underneath stays real.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "platform/files/FileServices.h"
@@ -29,15 +32,24 @@ struct FileFault {
 
 std::ostream& operator<<(std::ostream& out, const FileFault& fault);
 
-class FaultInjectingFileServices final : public FileServices {
+class ScriptedFileServices final : public FileServices {
  public:
-  explicit FaultInjectingFileServices(FileServices& inner, std::vector<FileFault> plan = {})
+  explicit ScriptedFileServices(FileServices& inner, std::vector<FileFault> plan = {})
       : inner_(inner), plan_(std::move(plan)) {}
 
   void Add(const FileFault& fault) { plan_.push_back(fault); }
+  // Runs `action` right before the `callNumber`th call of `operation`, which is then made.
+  void Before(FileOperation operation, std::int64_t callNumber, std::function<void()> action);
+
   std::int64_t Calls(FileOperation operation) const { return tally_.Calls(operation); }
+  // Opens with Disposition::CreateAlways, a subset of Calls(Open).
+  std::int64_t Creates() const { return creates_; }
+  // Successful opens less closes: the handles this decorator has seen opened and not closed.
+  std::int64_t OpenHandles() const { return openHandles_; }
   // How many faults of the plan were met; 0 means the run never reached the planned call.
   std::int64_t FaultsInjected() const { return faultsInjected_; }
+  // How many actions have run.
+  std::int64_t ActionsRun() const { return actionsRun_; }
 
   IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
               FileHandle& file) override;
@@ -53,13 +65,24 @@ class FaultInjectingFileServices final : public FileServices {
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
-  // Counts the call and returns the fault planned for it, if any.
+  struct Action {
+    FileOperation operation;
+    std::int64_t callNumber;
+    std::function<void()> run;
+  };
+
+  // Counts the call, runs the actions planned before it, and returns the fault planned for it,
+  // if any.
   const FileFault* Next(FileOperation operation);
 
   FileServices& inner_;
   std::vector<FileFault> plan_;
+  std::vector<Action> actions_;
   FileCallTally tally_;
+  std::int64_t creates_ = 0;
+  std::int64_t openHandles_ = 0;
   std::int64_t faultsInjected_ = 0;
+  std::int64_t actionsRun_ = 0;
 };
 
 }  // namespace tf::test

@@ -1,9 +1,9 @@
-// Fault-plan decorator: a failing call never reaches the file; a short one reaches it with
-// the smaller byte count.
-#include "tests/support/FaultInjectingFileServices.h"
+// The scripted decorator: a failing call never reaches the file; a short one reaches it with
+// the smaller byte count; an action runs before its call, which is then made.
+#include "tests/support/ScriptedFileServices.h"
 
 #include <algorithm>
-#include <ostream>
+#include <utility>
 
 namespace tf::test {
 
@@ -24,8 +24,19 @@ std::ostream& operator<<(std::ostream& out, const FileFault& fault) {
   return out;
 }
 
-const FileFault* FaultInjectingFileServices::Next(FileOperation operation) {
+void ScriptedFileServices::Before(FileOperation operation, std::int64_t callNumber,
+                                  std::function<void()> action) {
+  actions_.push_back({operation, callNumber, std::move(action)});
+}
+
+const FileFault* ScriptedFileServices::Next(FileOperation operation) {
   const std::int64_t number = tally_.Add(operation);
+  for (const Action& action : actions_) {
+    if (action.operation == operation && action.callNumber == number) {
+      ++actionsRun_;
+      action.run();
+    }
+  }
   const auto planned = std::find_if(plan_.begin(), plan_.end(), [&](const FileFault& fault) {
     return fault.operation == operation && fault.callNumber == number;
   });
@@ -35,15 +46,20 @@ const FileFault* FaultInjectingFileServices::Next(FileOperation operation) {
   return &*planned;
 }
 
-IOCode FaultInjectingFileServices::Open(const char* name, Disposition disposition,
-                                        const FileIdentity* sameAs, FileHandle& file) {
+IOCode ScriptedFileServices::Open(const char* name, Disposition disposition,
+                                  const FileIdentity* sameAs, FileHandle& file) {
+  if (disposition == Disposition::CreateAlways)
+    ++creates_;
   if (const FileFault* fault = Next(FileOperation::Open); fault && fault->code != 0)
     return fault->code;
-  return inner_.Open(name, disposition, sameAs, file);
+  const IOCode code = inner_.Open(name, disposition, sameAs, file);
+  if (code == io_code::kNone)
+    ++openHandles_;
+  return code;
 }
 
-IOCode FaultInjectingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
-                                        std::uint32_t& transferred) {
+IOCode ScriptedFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
+                                  std::uint32_t& transferred) {
   const FileFault* fault = Next(FileOperation::Read);
   if (fault && fault->code != 0)
     return fault->code;
@@ -52,8 +68,8 @@ IOCode FaultInjectingFileServices::Read(FileHandle file, void* buffer, std::uint
   return inner_.Read(file, buffer, size, transferred);
 }
 
-IOCode FaultInjectingFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
-                                         std::uint32_t& transferred) {
+IOCode ScriptedFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
+                                   std::uint32_t& transferred) {
   const FileFault* fault = Next(FileOperation::Write);
   if (fault && fault->code != 0)
     return fault->code;
@@ -62,42 +78,45 @@ IOCode FaultInjectingFileServices::Write(FileHandle file, const void* buffer, st
   return inner_.Write(file, buffer, size, transferred);
 }
 
-IOCode FaultInjectingFileServices::Seek(FileHandle file, std::int64_t offset) {
+IOCode ScriptedFileServices::Seek(FileHandle file, std::int64_t offset) {
   if (const FileFault* fault = Next(FileOperation::Seek); fault && fault->code != 0)
     return fault->code;
   return inner_.Seek(file, offset);
 }
 
-IOCode FaultInjectingFileServices::Position(FileHandle file, std::int64_t& offset) {
+IOCode ScriptedFileServices::Position(FileHandle file, std::int64_t& offset) {
   if (const FileFault* fault = Next(FileOperation::Position); fault && fault->code != 0)
     return fault->code;
   return inner_.Position(file, offset);
 }
 
-IOCode FaultInjectingFileServices::Length(FileHandle file, std::int64_t& length) {
+IOCode ScriptedFileServices::Length(FileHandle file, std::int64_t& length) {
   if (const FileFault* fault = Next(FileOperation::Length); fault && fault->code != 0)
     return fault->code;
   return inner_.Length(file, length);
 }
 
-IOCode FaultInjectingFileServices::Close(FileHandle file) {
+// A close is made even when it is planned to fail, so the test leaks no descriptor; the system
+// releases a handle even when its close reports an error.
+IOCode ScriptedFileServices::Close(FileHandle file) {
   const FileFault* fault = Next(FileOperation::Close);
+  --openHandles_;
   const IOCode code = inner_.Close(file);
   return fault && fault->code != 0 ? fault->code : code;
 }
 
-IOCode FaultInjectingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                                                DataFileLock& lock) {
-  if (const FileFault* fault = Next(FileOperation::Lock); fault != nullptr && fault->code != 0)
+IOCode ScriptedFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+                                          DataFileLock& lock) {
+  if (const FileFault* fault = Next(FileOperation::Lock); fault && fault->code != 0)
     return fault->code;  // no lock is taken
   return inner_.LockDataFile(name, waitMilliseconds, lock);
 }
 
-IOCode FaultInjectingFileServices::UnlockDataFile(const DataFileLock& lock) {
-  // As with Close, the lock is released all the same, so the test leaves nothing held.
+// As with Close, the lock is released all the same, so the test leaves nothing held.
+IOCode ScriptedFileServices::UnlockDataFile(const DataFileLock& lock) {
   const FileFault* fault = Next(FileOperation::Unlock);
   const IOCode code = inner_.UnlockDataFile(lock);
-  return fault != nullptr && fault->code != 0 ? fault->code : code;
+  return fault && fault->code != 0 ? fault->code : code;
 }
 
 }  // namespace tf::test
