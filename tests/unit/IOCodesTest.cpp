@@ -20,20 +20,20 @@ struct CodeText {
 
 constexpr std::array kCodeTexts{
     // the table's rows
-    CodeText{io_code::kFileNotFound, "File not found"},
-    CodeText{io_code::kPathNotFound, "Invalid filename"},
-    CodeText{io_code::kTooManyOpenFiles, "Too many open files"},
-    CodeText{io_code::kAccessDenied, "File access denied"},
-    CodeText{io_code::kShortRead, "Read beyond end of file"},
-    CodeText{io_code::kShortWrite, "Disk full"},
-    CodeText{io_code::kInvalidNumericInput, "Invalid numeric input"},
+    CodeText{2, "File not found"},
+    CodeText{3, "Invalid filename"},
+    CodeText{4, "Too many open files"},
+    CodeText{5, "File access denied"},
+    CodeText{100, "Read beyond end of file"},
+    CodeText{101, "Disk full"},
+    CodeText{106, "Invalid numeric input"},
     // every other code, the record layer's own and the system's, in signed decimal
     CodeText{1, "I/O error 1"},
-    CodeText{io_code::kInvalidHandle, "I/O error 6"},
-    CodeText{io_code::kSharingViolation, "I/O error 32"},
-    CodeText{io_code::kFileNotAssigned, "I/O error 102"},
-    CodeText{io_code::kFileNotOpen, "I/O error 103"},
-    CodeText{io_code::kNotEnoughDiskSpace, "I/O error 112"},
+    CodeText{6, "I/O error 6"},
+    CodeText{32, "I/O error 32"},
+    CodeText{102, "I/O error 102"},
+    CodeText{103, "I/O error 103"},
+    CodeText{112, "I/O error 112"},
     CodeText{0x20000047, "I/O error 536870983"},
     CodeText{-1, "I/O error -1"},
     CodeText{-5, "I/O error -5"},  // the sign is no table lookup by magnitude

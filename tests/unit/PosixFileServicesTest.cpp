@@ -37,17 +37,17 @@ TEST(WindowsCodeFromErrno, MapsTheErrorsThatTheCodeTableNames) {
     IOCode code;
   };
   constexpr std::array rows{
-      Row{ENOENT, io_code::kFileNotFound},
-      Row{ENOTDIR, io_code::kPathNotFound},
-      Row{ENAMETOOLONG, io_code::kPathNotFound},
-      Row{EMFILE, io_code::kTooManyOpenFiles},
-      Row{ENFILE, io_code::kTooManyOpenFiles},
-      Row{EACCES, io_code::kAccessDenied},
-      Row{EPERM, io_code::kAccessDenied},
-      Row{EROFS, io_code::kAccessDenied},
-      Row{EISDIR, io_code::kAccessDenied},
-      Row{ENOSPC, io_code::kNotEnoughDiskSpace},
-      Row{EDQUOT, io_code::kNotEnoughDiskSpace},
+      Row{ENOENT, 2},
+      Row{ENOTDIR, 3},
+      Row{ENAMETOOLONG, 3},
+      Row{EMFILE, 4},
+      Row{ENFILE, 4},
+      Row{EACCES, 5},
+      Row{EPERM, 5},
+      Row{EROFS, 5},
+      Row{EISDIR, 5},
+      Row{ENOSPC, 112},
+      Row{EDQUOT, 112},
       // without a row of its own an errno keeps its value above the Windows numbers
       Row{EPROTO, 0x20000000 | EPROTO},
       Row{ENOLINK, 0x20000000 | ENOLINK},
