@@ -701,7 +701,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(folder.Path());
   int status = 0;
   {
-    tf::TApplication application(argc, argv);
+    tf::TApplication application;
     status = RUN_ALL_TESTS();
   }
   // The last run leaves File.dat open; Associate closes it, so the folder can be removed.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -126,14 +127,21 @@ class GuardedApplication : public QApplication {
 
 class TApplication::Impl {
  public:
-  Impl(int& argc, char** argv, TApplication& owner);
-  std::string ProgramTitle() const;
+  explicit Impl(TApplication& owner);
+  std::string ProgramTitle() const { return title_; }
   void Run(TForm& main);
   void Terminate();
   void CancelPointerCapture();
   void ShowErrorBox(const std::string& caption, const std::string& text);
 
  private:
+  std::string title_;
+  // QApplication's command line for its whole life: the title as the program's name, and no
+  // argument. Qt names the program by it where a window has no title of its own, so an empty
+  // application title stays empty on the screen too.
+  std::string programName_;
+  int argc_ = 1;
+  std::array<char*, 2> argv_{};
   std::unique_ptr<GuardedApplication> qt_;
 };
 

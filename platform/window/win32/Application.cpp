@@ -57,7 +57,7 @@ HWND ApplicationWindow() {
   return g_applicationWindow;
 }
 
-TApplication::Impl::Impl(int& /*argc*/, char** /*argv*/, TApplication& /*owner*/) {
+TApplication::Impl::Impl(TApplication& /*owner*/) {
   const HINSTANCE program = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
