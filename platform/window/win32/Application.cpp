@@ -158,8 +158,13 @@ void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::str
 
   for (HWND window : disabled)
     ::EnableWindow(window, TRUE);
-  if (active != nullptr && ::IsWindow(active))
+  // The window that was active is active again, also when it was minimised behind the box:
+  // restored first, to the state it had before (maximised stays maximised).
+  if (active != nullptr && ::IsWindow(active)) {
+    if (::IsIconic(active) != FALSE)
+      ::ShowWindow(active, SW_RESTORE);
     ::SetActiveWindow(active);
+  }
   if (focus != nullptr && ::IsWindow(focus))
     ::SetFocus(focus);
 }
