@@ -40,7 +40,6 @@ void ErrorBox::Show(const QString& caption, const QString& text) {
       activeWindow->setWindowState(activeWindow->windowState() & ~Qt::WindowMinimized);
       activeWindow->show();
     }
-    activeWindow->raise();
     activeWindow->activateWindow();
   }
   if (focusWidget != nullptr) {

@@ -158,14 +158,16 @@ class FormButton : public QPushButton {
 };
 
 // A text box whose line breaks are only ever display-line breaks: Enter types the same break
-// with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and a paste
-// turns every LF, CR LF, lone CR, U+2028 and U+2029 into one.
+// with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and every other
+// way text comes in (a key's text, an input method's commit, a paste, a drop) turns every LF,
+// CR LF, lone CR, U+2028 and U+2029 into one.
 class FormTextBox : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
 };
 
