@@ -536,6 +536,19 @@ TEST_F(Win32WindowTest, TheApplicationWindowIsHiddenAndCarriesTheTitle) {
   EXPECT_EQ(Application->Title(), "tf_win32_window_tests");
 }
 
+// Run by CTest's win32_title_outside_the_code_page as a copy named ЁЛКА.EXE, under a Latin ANSI
+// code page, which has none of its letters: the title keeps them, lower-cased by the system.
+TEST_F(Win32WindowTest, TheTitleOfANameOutsideTheCodePageKeepsItsLetters) {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring_view name =
+      std::wstring_view(path).substr(std::wstring_view(path).rfind(L'\\') + 1);
+  if (name != L"ЁЛКА.EXE")
+    GTEST_SKIP() << "run as ЁЛКА.EXE (win32_title_outside_the_code_page)";
+  EXPECT_EQ(Application->Title(), "Ёлка");
+  EXPECT_EQ(TextOf(ApplicationWindow()), L"Ёлка");
+}
+
 // ---- keyboard: focus, tab order, the button's keys ----------------------------------------
 
 TEST_F(Win32WindowTest, TheFocusStartsInMemo1) {

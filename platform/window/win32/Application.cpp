@@ -37,12 +37,13 @@ HICON ProgramIcon(HINSTANCE program) {
   return ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
 }
 
-// The program file's path as the system reports it in its 8-bit character set, with room for
-// 255 characters.
+// The program file's path as the system reports it, with room for 255 characters: in UTF-16,
+// so that a name keeps every character (the 8-bit report turns those outside the ANSI code page
+// into "?").
 std::string ProgramPath() {
-  char path[256] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
-  return win32::Utf8FromAnsi(std::string_view(path, length));
+  wchar_t path[256] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, 256);
+  return win32::Utf8FromWide(std::wstring_view(path, length));
 }
 
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
