@@ -24,6 +24,7 @@ constexpr std::string_view kHelp =
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
+    "Any other argument is ignored.\n"
     "\n"
     "Exit status:\n"
     "  0  the window was closed\n"
@@ -31,7 +32,8 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kVersion = "typed-files " TF_VERSION "\n";
 
-// The text asked for by the command line, if any: the window program takes no other arguments.
+// The text asked for by the command line, if any. The window program takes no other arguments:
+// they are left unread, and nothing of the command line reaches the window system.
 const std::string_view* TerminalAnswer(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -56,7 +58,7 @@ int Answer(std::string_view text) {
 int main(int argc, char** argv) {
   if (const std::string_view* answer = TerminalAnswer(argc, argv))
     return Answer(*answer);
-  tf::TApplication application(argc, argv);
+  tf::TApplication application;
   tf::Application->Initialize();
   tf::Application->CreateForm(Form1);
   tf::Application->Run();

@@ -43,8 +43,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   const QByteArray input = ReadWhole(argv[1]);
-  int qtArgc = 1;
-  tf::TApplication application(qtArgc, argv);
+  tf::TApplication application;
   tf::Application->CreateForm(Form1);
   if (Form1 == nullptr)
     return 1;  // the failure display has said why

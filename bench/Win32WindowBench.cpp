@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   ::DeleteFileW(L"File.dat");  // the watcher must not take an old file for this run's
-  tf::TApplication application(argc, argv);
+  tf::TApplication application;
   tf::Application->CreateForm(Form1);
   if (Form1 == nullptr)
     return 1;  // the failure display has said why

@@ -40,8 +40,7 @@ int Run(int argc, char** argv) {
     std::perror("tf-bench-window: WORKDIR");
     return 2;
   }
-  int qtArgc = 1;
-  tf::TApplication application(qtArgc, argv);
+  tf::TApplication application;
   tf::Application->CreateForm(Form1);
   if (Form1 == nullptr)
     return 1;  // the failure display has said why

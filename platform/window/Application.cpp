@@ -14,10 +14,10 @@ namespace tf {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv) {
+TApplication::TApplication() {
   assert(Application == nullptr && "one application object per process");
   Application = this;
-  impl_ = std::make_unique<Impl>(argc, argv, *this);
+  impl_ = std::make_unique<Impl>(*this);
   title_ = impl_->ProgramTitle();
 }
 

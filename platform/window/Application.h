@@ -16,8 +16,10 @@ class TApplication {
  public:
   class Impl;
   // Creates the window system's application: the icon resource "MAINICON" becomes the
-  // application's icon and the default title is made from the program's path.
-  TApplication(int& argc, char** argv);
+  // application's icon and the default title is made from the program's path. The program
+  // takes no command line, so none is passed on: the window system's own options (a window
+  // title, a geometry, a platform, a style) cannot change what the program does.
+  TApplication();
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;

@@ -23,16 +23,21 @@ std::string WithFinalPeriod(std::string_view message);
 // message, another standard exception's what(), or a fixed text for anything else.
 std::string CurrentExceptionMessage();
 
+// What looks like a line break in a text: LF, CR, the line separator U+2028 and the paragraph
+// separator U+2029 (UTF-16 units or code points).
+template <typename Char>
+constexpr bool IsLineBreak(Char c) {
+  return c == Char('\r') || c == Char('\n') || c == Char(0x2028) || c == Char(0x2029);
+}
+
 // `text` (UTF-16) with every line break it may carry as `lineBreak`, the one break a text box
-// keeps: LF, CR LF (one break), a lone CR, the line separator U+2028 and the paragraph
-// separator U+2029. Every backend's paste goes through it, so what looks like two lines is two
-// lines, and the same two, on each.
+// keeps: LF, CR LF (one break), a lone CR, U+2028 and U+2029. Every way text enters a box on
+// every backend goes through it (keys, input-method commits, pastes, drops), so what looks like
+// two lines is two lines, and the same two, on each.
 template <typename Char>
 std::basic_string<Char> WithOneBreakForEach(std::basic_string_view<Char> text,
                                             std::basic_string_view<Char> lineBreak) {
-  const auto isBreak = [](Char c) {
-    return c == Char('\r') || c == Char('\n') || c == Char(0x2028) || c == Char(0x2029);
-  };
+  const auto isBreak = [](Char c) { return IsLineBreak(c); };
   std::basic_string<Char> result;
   result.reserve(text.size() + text.size() / 8);
   // A break that already is `lineBreak` stays inside its run, so a text of plain LFs pasted

@@ -275,7 +275,7 @@ TEST(BackendDifferences, EveryNamedOneIsARowOfTheDocumentedTable) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  tf::TApplication application(argc, argv);
+  tf::TApplication application;
   const std::unique_ptr<tf::test::WindowDriver> driver = tf::test::MakeWindowDriver();
   tf::test::g_driver = driver.get();
   return RUN_ALL_TESTS();

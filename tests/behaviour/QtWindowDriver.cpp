@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -54,8 +56,45 @@ Qt::Key QtKey(Key key, unsigned modifiers) {
       return Qt::Key_Space;
     case Key::Escape:
       return Qt::Key_Escape;
+    case Key::Insert:
+      return Qt::Key_Insert;
+    case Key::J:
+      return Qt::Key_J;
+    case Key::M:
+      return Qt::Key_M;
+    case Key::V:
+      return Qt::Key_V;
+    case Key::One:
+      return Qt::Key_1;
   }
   return Qt::Key_unknown;
+}
+
+// The text the X server's keyboard gives a letter or digit key with the modifiers held: with
+// Ctrl a letter is its control character (Ctrl+J is LF, Ctrl+M CR); Alt changes nothing. Empty
+// for the other keys, whose text QTest gives as the window system does.
+QString WindowSystemText(Key key, unsigned modifiers) {
+  char c = 0;
+  switch (key) {
+    case Key::J:
+      c = 'j';
+      break;
+    case Key::M:
+      c = 'm';
+      break;
+    case Key::V:
+      c = 'v';
+      break;
+    case Key::One:
+      return QStringLiteral("1");
+    default:
+      return {};
+  }
+  if ((modifiers & kControl) != 0) {
+    return QString(QChar(static_cast<char16_t>(c - 'a' + 1)));
+  }
+  return QString(
+      QChar::fromLatin1((modifiers & kShift) != 0 ? static_cast<char>(c - 'a' + 'A') : c));
 }
 
 class QtWindowDriver final : public WindowDriver {
@@ -83,9 +122,31 @@ class QtWindowDriver final : public WindowDriver {
     }
   }
 
+  // ASCII as QTest types it; any other character as a keyboard layout or a typing tool gives it,
+  // with the key code Qt makes of a character without a key of its own (its upper case).
   void TypeCharacters(std::string_view utf8) override {
-    for (const char c : utf8) {
-      QTest::keyClick(KeyTarget(), c);
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (qsizetype at = 0; at < text.size();) {
+      const QChar c = text.at(at);
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(KeyTarget(), static_cast<char>(c.unicode()));
+        ++at;
+        continue;
+      }
+      const qsizetype length = c.isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+      const QString character = text.mid(at, length);
+      const auto code = static_cast<int>(character.toUpper().toUcs4().value(0));
+      QTest::sendKeyEvent(QTest::Click, KeyTarget(), static_cast<Qt::Key>(code), character,
+                          Qt::NoModifier);
+      at += length;
+    }
+  }
+
+  void CommitText(std::string_view utf8) override {
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (QObject* focus = QGuiApplication::focusObject()) {
+      QCoreApplication::sendEvent(focus, &commit);
     }
   }
 
@@ -97,18 +158,25 @@ class QtWindowDriver final : public WindowDriver {
     if ((modifiers & kControl) != 0) {
       qtModifiers |= Qt::ControlModifier;
     }
+    if ((modifiers & kAlt) != 0) {
+      qtModifiers |= Qt::AltModifier;
+    }
     if (key == Key::KeypadEnter) {
       qtModifiers |= Qt::KeypadModifier;
     }
-    QTest::keyClick(KeyTarget(), QtKey(key, modifiers), qtModifiers);
+    const QString text = WindowSystemText(key, modifiers);
+    if (text.isEmpty()) {
+      QTest::keyClick(KeyTarget(), QtKey(key, modifiers), qtModifiers);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, KeyTarget(), QtKey(key, modifiers), text, qtModifiers);
+    }
   }
 
-  void PasteText(std::string_view bytes) override {
+  void PutOnClipboard(std::string_view bytes) override {
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain"),
                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     QApplication::clipboard()->setMimeData(mime);
-    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
   }
 
   void ClickAtTheMiddleOf(TControl& control) override {

@@ -35,12 +35,16 @@ Step Type(std::string_view text) {
   return Step{Step::Action::Type, std::string(text)};
 }
 
+Step Compose(std::string_view text) {
+  return Step{Step::Action::Compose, std::string(text)};
+}
+
 Step Press(Key key, unsigned modifiers) {
   return Step{Step::Action::Press, {}, key, modifiers};
 }
 
-Step Paste(std::string_view bytes) {
-  return Step{Step::Action::Paste, std::string(bytes)};
+Step Paste(std::string_view bytes, Key key, unsigned modifiers) {
+  return Step{Step::Action::Paste, std::string(bytes), key, modifiers};
 }
 
 Step Click(Component component) {

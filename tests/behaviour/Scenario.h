@@ -21,22 +21,42 @@ std::string_view BackendName(Backend backend);
 enum class Component { None, Memo1, Memo2, Button1 };
 std::string_view ComponentName(Component component);
 
-enum class Key { Enter, KeypadEnter, Tab, Left, Right, Up, Down, Space, Escape };
-enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2 };
+enum class Key {
+  Enter,
+  KeypadEnter,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Escape,
+  Insert,
+  J,
+  M,
+  V,
+  One
+};
+enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 struct Step {
-  enum class Action { Type, Press, Paste, Click } action;
-  std::string text = {};  // Type: characters typed one by one; Paste: UTF-8 bytes, maybe not valid
-  Key key = Key::Enter;
+  enum class Action { Type, Compose, Press, Paste, Click } action;
+  // Type: characters typed one by one; Compose: the text an input method commits at once;
+  // Paste: UTF-8 bytes, maybe not valid.
+  std::string text = {};
+  Key key = Key::Enter;  // Press, and the key a Paste is made with
   unsigned modifiers = kNoModifier;
   Component target = Component::None;  // Click
 };
 
 // Characters typed as key strokes into the focused component; "\n" is the Enter key.
 Step Type(std::string_view text);
+// Text an input method commits into the focused component in one piece.
+Step Compose(std::string_view text);
 Step Press(Key key, unsigned modifiers = kNoModifier);
-// The bytes offered by another program's copy as plain text, pasted with Ctrl+V.
-Step Paste(std::string_view bytes);
+// The bytes offered by another program's copy as plain text, pasted with Ctrl+V, or with the
+// key given (Shift+Insert).
+Step Paste(std::string_view bytes, Key key = Key::V, unsigned modifiers = kControl);
 // A left click at the middle of the component.
 Step Click(Component component);
 

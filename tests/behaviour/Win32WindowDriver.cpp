@@ -5,10 +5,12 @@
 // its OK button.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
@@ -35,23 +37,25 @@ INPUT CharacterInput(wchar_t character, bool release) {
 
 // One stroke of `key` with the modifiers held.
 void Stroke(WORD key, unsigned modifiers, bool extended = false) {
+  constexpr std::array<std::pair<unsigned, WORD>, 3> kModifierKeys{
+      {{kShift, VK_SHIFT}, {kControl, VK_CONTROL}, {kAlt, VK_MENU}}};
   std::vector<INPUT> inputs;
-  if ((modifiers & kShift) != 0)
-    inputs.push_back(KeyInput(VK_SHIFT, false));
-  if ((modifiers & kControl) != 0)
-    inputs.push_back(KeyInput(VK_CONTROL, false));
+  for (const auto& [modifier, held] : kModifierKeys) {
+    if ((modifiers & modifier) != 0)
+      inputs.push_back(KeyInput(held, false));
+  }
   inputs.push_back(KeyInput(key, false, extended));
   inputs.push_back(KeyInput(key, true, extended));
-  if ((modifiers & kControl) != 0)
-    inputs.push_back(KeyInput(VK_CONTROL, true));
-  if ((modifiers & kShift) != 0)
-    inputs.push_back(KeyInput(VK_SHIFT, true));
+  for (auto held = kModifierKeys.rbegin(); held != kModifierKeys.rend(); ++held) {
+    if ((modifiers & held->first) != 0)
+      inputs.push_back(KeyInput(held->second, true));
+  }
   SendInputs(inputs);
 }
 
 // The bytes as another program's copy puts plain text on the clipboard: as UTF-16, each byte
 // that is no part of valid UTF-8 replaced by the system's converter.
-bool PutOnClipboard(std::string_view bytes, HWND owner) {
+bool PlainTextOnClipboard(std::string_view bytes, HWND owner) {
   const int length =
       ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   HGLOBAL memory =
@@ -93,14 +97,25 @@ WORD VirtualKey(Key key) {
       return VK_SPACE;
     case Key::Escape:
       return VK_ESCAPE;
+    case Key::Insert:
+      return VK_INSERT;
+    case Key::J:
+      return 'J';
+    case Key::M:
+      return 'M';
+    case Key::V:
+      return 'V';
+    case Key::One:
+      return '1';
   }
   return 0;
 }
 
-// The keypad's Enter and the arrow keys of the arrow block are the keyboard's extended keys.
+// The keypad's Enter and the keys of the arrow block and the block above it are the keyboard's
+// extended keys.
 bool IsExtended(Key key) {
   return key == Key::KeypadEnter || key == Key::Left || key == Key::Right || key == Key::Up ||
-         key == Key::Down;
+         key == Key::Down || key == Key::Insert;
 }
 
 class Win32WindowDriver final : public WindowDriver {
@@ -133,15 +148,22 @@ class Win32WindowDriver final : public WindowDriver {
     }
   }
 
+  // The system's input methods hand a committed text to the window that has the focus as
+  // WM_IME_CHAR, a character at a time.
+  void CommitText(std::string_view utf8) override {
+    HWND focus = ::GetFocus();
+    for (const wchar_t c : win32::WideFromUtf8(utf8))
+      ::PostMessageW(focus, WM_IME_CHAR, c, 1);
+  }
+
   void PressKey(Key key, unsigned modifiers) override {
     Stroke(VirtualKey(key), modifiers, IsExtended(key));
   }
 
-  void PasteText(std::string_view bytes) override {
-    if (!PutOnClipboard(bytes, Form()->Native().window)) {
+  void PutOnClipboard(std::string_view bytes) override {
+    if (!PlainTextOnClipboard(bytes, Form()->Native().window)) {
       ADD_FAILURE() << "cannot put the paste on the clipboard";
     }
-    Stroke('V', kControl);
   }
 
   void ClickAtTheMiddleOf(TControl& control) override { ClickAt(control.Native().Window()); }

@@ -30,11 +30,15 @@ void WindowDriver::Play(const Step& step) {
       TypeCharacters(rest);
       break;
     }
+    case Step::Action::Compose:
+      CommitText(step.text);
+      break;
     case Step::Action::Press:
       PressKey(step.key, step.modifiers);
       break;
     case Step::Action::Paste:
-      PasteText(step.text);
+      PutOnClipboard(step.text);
+      PressKey(step.key, step.modifiers);
       break;
     case Step::Action::Click: {
       TControl* control = form_->Button1;

@@ -46,9 +46,11 @@ class WindowDriver {
   virtual void ShowActive(TForm1& form) = 0;
   // Characters typed as key strokes into the focused control; no line breaks.
   virtual void TypeCharacters(std::string_view utf8) = 0;
+  // Text an input method commits to the focused control.
+  virtual void CommitText(std::string_view utf8) = 0;
   virtual void PressKey(Key key, unsigned modifiers) = 0;
-  // Puts the bytes on the clipboard as the system's plain text and pastes them with Ctrl+V.
-  virtual void PasteText(std::string_view bytes) = 0;
+  // Puts the bytes on the clipboard as the system's plain text, as another program's copy does.
+  virtual void PutOnClipboard(std::string_view bytes) = 0;
   virtual void ClickAtTheMiddleOf(TControl& control) = 0;
   // Handles the events that input and the work it set off are still to deliver.
   virtual void Settle() = 0;

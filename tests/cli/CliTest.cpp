@@ -190,7 +190,7 @@ const std::vector<CliCase> kCases{
      {"--data", "no/such/x.dat"},
      "5\n",
      "",
-     "typed-files-cli: no/such/x.dat: File not found.\n",
+     "typed-files-cli: no/such/x.dat: Invalid filename.\n",
      1,
      std::nullopt},
     {"DataFileIsAFolder",

@@ -6,9 +6,9 @@
 
 #include "platform/window/Application.h"
 
-#define TF_GUI_TEST_MAIN(TestClass)           \
-  int main(int argc, char** argv) {           \
-    tf::TApplication application(argc, argv); \
-    TestClass test;                           \
-    return QTest::qExec(&test, argc, argv);   \
+#define TF_GUI_TEST_MAIN(TestClass)         \
+  int main(int argc, char** argv) {         \
+    tf::TApplication application;           \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }

@@ -260,8 +260,9 @@ constexpr fs::perms kReadAndSearch = fs::perms(0555);
 constexpr fs::perms kWriteAndSearch = fs::perms(0333);
 
 const WorkingDirectoryRow kWorkingDirectories[] = {
-    // A removed folder cannot gain an entry: ENOENT, shown as 2.
-    {"Removed", true, kAsMade, false, Stopped(2, FileState::Closed)},
+    // A removed folder cannot gain an entry: ENOENT in a folder that is gone, shown as 3, the
+    // code of a path not found.
+    {"Removed", true, kAsMade, false, Stopped(3, FileState::Closed)},
     {"NotWritable", false, kReadAndSearch, false, Stopped(5, FileState::Closed)},
     {"NotWritableWithAnOldFileDat", false, kReadAndSearch, true, Stopped(5, FileState::Closed)},
     // File.dat can be made and used there, though the folder cannot be listed (nor opened to

@@ -89,6 +89,10 @@ posix::PosixCalls PosixCallScript::Table() {
           [](int fd, struct stat* status) {
             return Scripted(PosixCall::Fstat, [&](Limit) { return ::fstat(fd, status); });
           },
+      .stat =
+          [](const char* path, struct stat* status) {
+            return Scripted(PosixCall::Stat, [&](Limit) { return ::stat(path, status); });
+          },
       .fcntl =
           [](int fd, int command, int argument) {
             return Scripted(PosixCall::Fcntl,

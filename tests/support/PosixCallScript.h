@@ -15,8 +15,8 @@
 
 namespace tf::test {
 
-enum class PosixCall { Open, Read, Write, Lseek, Fstat, Fcntl, Flock, Ftruncate, Close };
-inline constexpr std::size_t kPosixCallCount = 9;
+enum class PosixCall { Open, Read, Write, Lseek, Fstat, Stat, Fcntl, Flock, Ftruncate, Close };
+inline constexpr std::size_t kPosixCallCount = 10;
 
 class PosixCallScript {
  public:

@@ -200,6 +200,42 @@ constexpr std::array kFailures{
     FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},
 };
 
+// An open that fails with ENOENT, and what the look at the name's folder then finds.
+struct MissingRow {
+  const char* name;
+  int folderError;  // 0: the folder's stat is the real one (the folder is there)
+  IOCode code;
+};
+
+constexpr std::array kMissing{
+    MissingRow{"FolderThere_FileMissing", 0, 2},
+    MissingRow{"FolderMissing", ENOENT, 3},
+    MissingRow{"FolderAboveIsAFile", ENOTDIR, 3},
+    // The folder cannot be looked at: the file stays the part the open reported missing.
+    MissingRow{"FolderNotSearchable", EACCES, 2},
+    MissingRow{"FolderLookFails", EIO, 2},
+};
+
+class MissingOnOpen : public PosixBackendTest, public testing::WithParamInterface<MissingRow> {};
+
+TEST_P(MissingOnOpen, TellsAMissingFolderFromAMissingFile) {
+  const MissingRow& row = GetParam();
+  script_.Fail(PosixCall::Open, ENOENT);
+  if (row.folderError != 0)
+    script_.Fail(PosixCall::Stat, row.folderError);
+  EXPECT_EQ(Perform(FileOperation::Open), row.code);
+  EXPECT_EQ(script_.Calls(PosixCall::Stat), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, MissingOnOpen, testing::ValuesIn(kMissing), RowName());
+
+TEST_F(PosixBackendTest, InterruptedLookAtTheFolderIsRetried) {
+  script_.Fail(PosixCall::Open, ENOENT);
+  script_.Fail(PosixCall::Stat, EINTR);
+  script_.Fail(PosixCall::Stat, ENOENT);
+  EXPECT_EQ(Perform(FileOperation::Open), 3);
+}
+
 class FailingCall : public PosixBackendTest, public testing::WithParamInterface<FailureRow> {};
 
 TEST_P(FailingCall, ReportsTheMappedCode) {
@@ -423,7 +459,11 @@ TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
   };
   const std::array rows{
       Row{dir_.File("missing"), Disposition::OpenExisting, 2},
-      Row{dir_.File("no-folder/File.dat"), Disposition::CreateAlways, 2},
+      Row{dir_.File("folder/missing"), Disposition::OpenExisting, 2},
+      // ENOENT whose folder is missing: 3, as Windows gives for a path not found
+      Row{dir_.File("no-folder/File.dat"), Disposition::CreateAlways, 3},
+      Row{dir_.File("no-folder/File.dat"), Disposition::OpenExisting, 3},
+      Row{dir_.File("no/such/File.dat"), Disposition::CreateAlways, 3},
       Row{dir_.File("plain/File.dat"), Disposition::OpenExisting, 3},       // ENOTDIR
       Row{dir_.File(std::string(300, 'n')), Disposition::CreateAlways, 3},  // ENAMETOOLONG
       Row{dir_.File("folder"), Disposition::CreateAlways, 5},               // EISDIR

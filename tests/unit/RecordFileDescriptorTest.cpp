@@ -51,7 +51,7 @@ TEST_F(RecordFileDescriptorTest, AFailedOpenOnAnOpenVariableStillClosesTheOldHan
   ASSERT_EQ(OpenDescriptorCount(), before + 1);
   file.Associate(dir_.File("no-folder/File.dat"));
   file.CreateEmpty(4);
-  EXPECT_EQ(PendingIOCode(), 2);
+  EXPECT_EQ(PendingIOCode(), 3);  // the folder is missing
   EXPECT_EQ(file.State(), FileState::Closed);
   EXPECT_EQ(OpenDescriptorCount(), before);
 }

@@ -7,9 +7,11 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Transform.h"
@@ -56,7 +58,9 @@ struct ErrorBoxSeen {
 // has not failed, no box exists and the timer never gets to run.
 class ErrorBoxWatcher {
  public:
-  ErrorBoxWatcher(HWND form, HWND memo2) : form_(form), memo2_(memo2) {
+  // `whileShown` runs once the box is read, before OK is pressed.
+  ErrorBoxWatcher(HWND form, HWND memo2, std::function<void()> whileShown = {})
+      : form_(form), memo2_(memo2), whileShown_(std::move(whileShown)) {
     current_ = this;
     timer_ = ::SetTimer(nullptr, 0, 10, &ErrorBoxWatcher::Tick);
   }
@@ -104,6 +108,8 @@ class ErrorBoxWatcher {
     seen.formEnabled = ::IsWindowEnabled(self->form_) != FALSE;
     seen.memo2 = TextOf(self->memo2_);
     ::EnumChildWindows(box, &ErrorBoxWatcher::ReadChild, reinterpret_cast<LPARAM>(&seen));
+    if (self->whileShown_)
+      std::exchange(self->whileShown_, nullptr)();
     if (HWND ok = ::GetDlgItem(box, IDOK))
       Send(ok, BM_CLICK);
     else
@@ -113,6 +119,7 @@ class ErrorBoxWatcher {
   static inline ErrorBoxWatcher* current_ = nullptr;
   HWND form_;
   HWND memo2_;
+  std::function<void()> whileShown_;
   UINT_PTR timer_ = 0;
   ErrorBoxSeen seen_;
 };
@@ -140,8 +147,8 @@ class Win32WindowTest : public testing::Test {
     Send(Memo1(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
   }
   // Presses Button1 as a mouse click does; a failure display shown by the click is answered.
-  ErrorBoxSeen Click() const {
-    ErrorBoxWatcher watcher(window_, Memo2());
+  ErrorBoxSeen Click(std::function<void()> whileShown = {}) const {
+    ErrorBoxWatcher watcher(window_, Memo2(), std::move(whileShown));
     Send(Button1(), BM_CLICK);
     ProcessPendingMessages();
     return watcher.Seen();
@@ -208,6 +215,23 @@ INSTANTIATE_TEST_SUITE_P(Memo1Texts, Win32ClickTest, testing::ValuesIn(kClickCas
 // Another run holds File.dat's lock for longer than the window waits: the click gives up within
 // a bound with the sharing-violation code, and the window goes on answering. Before, the click
 // waited for good with the window frozen.
+// The user minimises the main window while the box is shown; OK brings it back, active, with
+// the focus where it was.
+TEST_F(Win32WindowTest, AWindowMinimisedBehindTheBoxIsRestoredAndActiveAfterIt) {
+  HWND focus = ::GetFocus();
+  bool minimised = false;
+  const ErrorBoxSeen seen = Click([&] {
+    ::ShowWindow(window_, SW_MINIMIZE);
+    minimised = ::IsIconic(window_) != FALSE;
+  });
+  ProcessPendingMessages();
+  ASSERT_TRUE(seen.shown);
+  ASSERT_TRUE(minimised);
+  EXPECT_FALSE(::IsIconic(window_));
+  EXPECT_EQ(::GetActiveWindow(), window_);
+  EXPECT_EQ(::GetFocus(), focus);
+}
+
 TEST_F(Win32WindowTest, AClickWhileAnotherRunHoldsTheDataFileGivesUpWithCode32) {
   DataFileLock held;  // another handle's lock, as another run's would be
   ASSERT_EQ(SystemFileServices().LockDataFile("File.dat", 0, held), 0);
@@ -512,6 +536,19 @@ TEST_F(Win32WindowTest, TheApplicationWindowIsHiddenAndCarriesTheTitle) {
   EXPECT_EQ(Application->Title(), "tf_win32_window_tests");
 }
 
+// Run by CTest's win32_title_outside_the_code_page as a copy named ЁЛКА.EXE, under a Latin ANSI
+// code page, which has none of its letters: the title keeps them, lower-cased by the system.
+TEST_F(Win32WindowTest, TheTitleOfANameOutsideTheCodePageKeepsItsLetters) {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring_view name =
+      std::wstring_view(path).substr(std::wstring_view(path).rfind(L'\\') + 1);
+  if (name != L"ЁЛКА.EXE")
+    GTEST_SKIP() << "run as ЁЛКА.EXE (win32_title_outside_the_code_page)";
+  EXPECT_EQ(Application->Title(), "Ёлка");
+  EXPECT_EQ(TextOf(ApplicationWindow()), L"Ёлка");
+}
+
 // ---- keyboard: focus, tab order, the button's keys ----------------------------------------
 
 TEST_F(Win32WindowTest, TheFocusStartsInMemo1) {
@@ -701,7 +738,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(folder.Path());
   int status = 0;
   {
-    tf::TApplication application(argc, argv);
+    tf::TApplication application;
     status = RUN_ALL_TESTS();
   }
   // The last run leaves File.dat open; Associate closes it, so the folder can be removed.

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace tf::posix {
@@ -30,7 +32,7 @@ struct ErrnoRow {
 // I/O code table gives texts to codes 2 to 5; every other number is shown as "I/O error N", just as
 // the Windows build shows the same condition.
 constexpr std::array kErrnoToWindows{
-    ErrnoRow{ENOENT, io_code::kFileNotFound},
+    ErrnoRow{ENOENT, io_code::kFileNotFound},   // an open tells a missing folder apart (3)
     ErrnoRow{ENOTDIR, io_code::kPathNotFound},  // a directory part is not a directory
     ErrnoRow{ENAMETOOLONG, io_code::kPathNotFound},
     ErrnoRow{ELOOP, io_code::kPathNotFound},  // the path cannot be resolved
@@ -114,6 +116,7 @@ PosixCalls RealPosixCalls() {
       .write = ::write,
       .lseek = ::lseek,
       .fstat = ::fstat,
+      .stat = ::stat,
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .flock = ::flock,
       .ftruncate = ::ftruncate,
@@ -153,8 +156,34 @@ IOCode PosixFileServices::OpenRegularFile(const char* name, int flags, FileHandl
                                           FileIdentity& identity) {
   const int fd = OpenWithoutBlocking(name, flags);
   if (fd == -1)
-    return LastError();
+    return OpenFailure(name);
   return KeepRegularFile(fd, file, identity);
+}
+
+// The code of an open that failed with the errno it left. ENOENT only says that some part of
+// the name is missing; Windows tells a missing folder (3, "path not found") from a missing file
+// in a folder that is there (2), so the name's folder is looked at to tell them apart alike.
+IOCode PosixFileServices::OpenFailure(const char* name) {
+  const int error = errno;
+  if (error != ENOENT)
+    return WindowsCodeFromErrno(error);
+  return FolderIsMissing(name) ? io_code::kPathNotFound : io_code::kFileNotFound;
+}
+
+// The folder is the name up to its last "/" (the working directory for a bare name). A folder
+// that was removed while it is still a working directory is there for stat, but with no link
+// left it can gain no entry: it is missing too. Any other failure to look (a folder above that
+// may not be searched) leaves the file as the missing part, as the open reported it.
+bool PosixFileServices::FolderIsMissing(const char* name) {
+  const std::string_view path(name);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? std::string(".")
+                             : slash == 0                    ? std::string("/")
+                                                             : std::string(path.substr(0, slash));
+  struct stat status {};
+  if (RetryOnInterrupt([&] { return calls_.stat(folder.c_str(), &status); }) == -1)
+    return errno == ENOENT || errno == ENOTDIR;
+  return status.st_nlink == 0;
 }
 
 // O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO

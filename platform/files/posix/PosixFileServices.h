@@ -18,6 +18,7 @@ struct PosixCalls {
   ssize_t (*write)(int fd, const void* buffer, size_t size);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fstat)(int fd, struct stat* status);
+  int (*stat)(const char* path, struct stat* status);
   int (*fcntl)(int fd, int command, int argument);
   int (*flock)(int fd, int operation);
   int (*ftruncate)(int fd, off_t length);
@@ -50,6 +51,8 @@ class PosixFileServices final : public FileServices {
 
  private:
   IOCode OpenRegularFile(const char* name, int flags, FileHandle& file, FileIdentity& identity);
+  IOCode OpenFailure(const char* name);
+  bool FolderIsMissing(const char* name);
   int OpenWithoutBlocking(const char* name, int flags);
   IOCode KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity);
   IOCode RequireRegularFile(int fd, FileIdentity& identity);

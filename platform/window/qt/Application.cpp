@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QString>
@@ -85,6 +86,13 @@ class StartupMessages {
   static inline std::vector<Held> held_;
 };
 
+// The program file as the system reports the running program: the file itself, also when it
+// was started through a symbolic link of another name. Read before QApplication exists, whose
+// command line starts with the title made from it.
+std::string RunningProgramPath() {
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+}
+
 // Forms are drawn for the design font, which this system does not have; Liberation Sans has its
 // proportions (the labels' widths come out as designed), DejaVu Sans is the fallback. Both have
 // Cyrillic.
@@ -108,14 +116,16 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-TApplication::Impl::Impl(int& argc, char** argv, TApplication& owner) {
+TApplication::Impl::Impl(TApplication& owner)
+    : title_(TitleFromProgramPath(RunningProgramPath())), programName_(title_) {
   // A write past the file-size limit would otherwise kill the program with its window; ignored,
   // the write fails (EFBIG, or fewer bytes), and the run shows that as its I/O error.
   std::signal(SIGXFSZ, SIG_IGN);
   PrepareQt();
+  argv_ = {programName_.data(), nullptr};
   {
     const StartupMessages heldWhileQtStarts;
-    qt_ = std::make_unique<GuardedApplication>(argc, argv,
+    qt_ = std::make_unique<GuardedApplication>(argc_, argv_.data(),
                                                [&owner] { owner.HandleCurrentException(); });
   }
   SubstituteDesignFont();
@@ -127,10 +137,6 @@ TApplication::Impl::Impl(int& argc, char** argv, TApplication& owner) {
   if (QFile entry(QStringLiteral(":/DESKTOPENTRY")); entry.open(QFile::ReadOnly)) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(entry.readAll()));
   }
-}
-
-std::string TApplication::Impl::ProgramTitle() const {
-  return TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString());
 }
 
 void TApplication::Impl::Run(TForm& main) {

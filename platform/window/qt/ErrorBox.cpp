@@ -33,7 +33,13 @@ void ErrorBox::Show(const QString& caption, const QString& text) {
   }
   box.exec();
 
+  // The window that was active is active again, also when it was minimised behind the box (its
+  // other states, maximised among them, kept): a minimised window cannot be active.
   if (activeWindow != nullptr) {
+    if (activeWindow->isMinimized()) {
+      activeWindow->setWindowState(activeWindow->windowState() & ~Qt::WindowMinimized);
+      activeWindow->show();
+    }
     activeWindow->activateWindow();
   }
   if (focusWidget != nullptr) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -119,14 +120,21 @@ class GuardedApplication : public QApplication {
 
 class TApplication::Impl {
  public:
-  Impl(int& argc, char** argv, TApplication& owner);
-  std::string ProgramTitle() const;
+  explicit Impl(TApplication& owner);
+  std::string ProgramTitle() const { return title_; }
   void Run(TForm& main);
   void Terminate();
   void CancelPointerCapture();
   void ShowErrorBox(const std::string& caption, const std::string& text);
 
  private:
+  std::string title_;
+  // QApplication's command line for its whole life: the title as the program's name, and no
+  // argument. Qt names the program by it where a window has no title of its own, so an empty
+  // application title stays empty on the screen too.
+  std::string programName_;
+  int argc_ = 1;
+  std::array<char*, 2> argv_{};
   std::unique_ptr<GuardedApplication> qt_;
 };
 
@@ -143,14 +151,16 @@ class FormButton : public QPushButton {
 };
 
 // A text box whose line breaks are only ever display-line breaks: Enter types the same break
-// with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and a paste
-// turns every LF, CR LF, lone CR, U+2028 and U+2029 into one.
+// with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and every other
+// way text comes in (a key's text, an input method's commit, a paste, a drop) turns every LF,
+// CR LF, lone CR, U+2028 and U+2029 into one.
 class FormTextBox : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
 };
 

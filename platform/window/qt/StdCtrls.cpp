@@ -2,11 +2,13 @@
 // The display lines of a text box are in DisplayRows.cpp.
 #include "platform/window/StdCtrls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,9 +61,33 @@ void FormButton::keyPressEvent(QKeyEvent* event) {
   QPushButton::keyPressEvent(event);
 }
 
+namespace {
+
+bool HasLineBreak(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return IsLineBreak(c.unicode()); });
+}
+
+// The box's text for `text`: every line break in it the box's one, "\n".
+QString WithBoxBreaks(const QString& text) {
+  const std::u16string boxText = WithOneBreakForEach(
+      std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
+      std::u16string_view(u"\n"));
+  return QString::fromUtf16(boxText.data(), static_cast<qsizetype>(boxText.size()));
+}
+
+}  // namespace
+
 void FormTextBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held = event->modifiers();
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // A key whose text is a line break (U+2028 from a keyboard layout or a typing tool; LF and CR
+  // of Ctrl+J and Ctrl+M) types the box's one break, as the system's own text box does; Qt
+  // would type a separator inside the line, or nothing for a control character.
+  if (!enter && !isReadOnly() && HasLineBreak(event->text())) {
+    insertPlainText(WithBoxBreaks(event->text()));
+    event->accept();
+    return;
+  }
   if (enter && (held & (Qt::ShiftModifier | Qt::ControlModifier)) != 0) {
     QKeyEvent plain(event->type(), event->key(), held & ~(Qt::ShiftModifier | Qt::ControlModifier),
                     QStringLiteral("\r"), event->isAutoRepeat(),
@@ -73,16 +99,24 @@ void FormTextBox::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
+void FormTextBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (!HasLineBreak(event->commitString())) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent converted(event->preeditString(), event->attributes());
+  converted.setCommitString(WithBoxBreaks(event->commitString()), event->replacementStart(),
+                            event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&converted);
+  event->setAccepted(converted.isAccepted());
+}
+
 void FormTextBox::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText()) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  const QString text = source->text();
-  const std::u16string pasted = WithOneBreakForEach(
-      std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
-      std::u16string_view(u"\n"));
-  insertPlainText(QString::fromUtf16(pasted.data(), static_cast<qsizetype>(pasted.size())));
+  insertPlainText(WithBoxBreaks(source->text()));
 }
 
 void FormButton::paintEvent(QPaintEvent* /*event*/) {

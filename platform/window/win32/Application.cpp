@@ -37,12 +37,13 @@ HICON ProgramIcon(HINSTANCE program) {
   return ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
 }
 
-// The program file's path as the system reports it in its 8-bit character set, with room for
-// 255 characters.
+// The program file's path as the system reports it, with room for 255 characters: in UTF-16,
+// so that a name keeps every character (the 8-bit report turns those outside the ANSI code page
+// into "?").
 std::string ProgramPath() {
-  char path[256] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
-  return win32::Utf8FromAnsi(std::string_view(path, length));
+  wchar_t path[256] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, 256);
+  return win32::Utf8FromWide(std::wstring_view(path, length));
 }
 
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
@@ -57,7 +58,7 @@ HWND ApplicationWindow() {
   return g_applicationWindow;
 }
 
-TApplication::Impl::Impl(int& /*argc*/, char** /*argv*/, TApplication& /*owner*/) {
+TApplication::Impl::Impl(TApplication& /*owner*/) {
   const HINSTANCE program = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -158,8 +159,13 @@ void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::str
 
   for (HWND window : disabled)
     ::EnableWindow(window, TRUE);
-  if (active != nullptr && ::IsWindow(active))
+  // The window that was active is active again, also when it was minimised behind the box:
+  // restored first, to the state it had before (maximised stays maximised).
+  if (active != nullptr && ::IsWindow(active)) {
+    if (::IsIconic(active) != FALSE)
+      ::ShowWindow(active, SW_RESTORE);
     ::SetActiveWindow(active);
+  }
   if (focus != nullptr && ::IsWindow(focus))
     ::SetFocus(focus);
 }

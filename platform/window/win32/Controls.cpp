@@ -1,6 +1,7 @@
 // Win32 side of the controls' behaviour: every control subclassed so that its messages run
 // inside the guard, the push button's keyboard rules (the default button only while it has the
 // focus; the arrow keys move the focus along the tab order), and a text box's paste and focus.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 #include "platform/window/Rules.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
+
+// After windows.h (Win32Backend.h), which it needs.
+#include <imm.h>
 
 namespace tf {
 
@@ -76,9 +80,40 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
   return text;
 }
 
+// Puts `text` in place of the selection with every line break in it as CR LF, as one step the
+// box can undo.
+void InsertWithBoxBreaks(HWND box, std::wstring_view text) {
+  const std::wstring boxText = WithOneBreakForEach(text, std::wstring_view(L"\r\n"));
+  ::SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(boxText.c_str()));
+}
+
+// The text an input method has just committed to `box`, when it holds a line break.
+std::optional<std::wstring> CommittedBreaks(HWND box) {
+  HIMC context = ::ImmGetContext(box);
+  if (context == nullptr)
+    return std::nullopt;
+  std::optional<std::wstring> text;
+  const LONG bytes = ::ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  if (bytes > 0) {
+    std::wstring result(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
+    ::ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+    if (std::any_of(result.begin(), result.end(), [](wchar_t c) { return IsLineBreak(c); }))
+      text = std::move(result);
+  }
+  ::ImmReleaseContext(box, context);
+  return text;
+}
+
+bool HeldDown(int key) {
+  return ::GetKeyState(key) < 0;
+}
+
 // What looks like a line break in a text box is one: the EDIT control breaks lines only at
-// CR LF and would show a pasted LF, lone CR, U+2028 or U+2029 inside one line, so a paste goes
-// in with each of them as CR LF, as one step the box can undo.
+// CR LF and would show an LF, lone CR, U+2028 or U+2029 inside one line, so every way text comes
+// in goes through InsertWithBoxBreaks: a typed character or an input method's (WM_CHAR,
+// WM_IME_CHAR; the control types CR LF for CR and LF itself, U+2028 inside the line), and every
+// paste. The control pastes Shift+Insert itself, without WM_PASTE, and Ctrl+V may take the same
+// way, so both keys are taken here as the paste they are.
 //
 // Tab into a box leaves its text unselected and the caret where it was, as in the Qt box: the
 // system's dialog keys select the whole text of an edit control that asks for it
@@ -86,13 +121,48 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
 LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE)
     return CallSystemProcedure(window, message, wParam, lParam) & ~LRESULT{DLGC_HASSETSEL};
-  if (message == WM_PASTE && (::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) == 0) {
-    if (const std::optional<std::wstring> text = ClipboardText(window)) {
-      const std::wstring pasted =
-          WithOneBreakForEach(std::wstring_view(*text), std::wstring_view(L"\r\n"));
-      ::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
-      return 0;
-    }
+  if ((::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) != 0)
+    return CallSystemProcedure(window, message, wParam, lParam);
+  constexpr WPARAM kCtrlV = 0x16;  // the character Ctrl+V types
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_INSERT && HeldDown(VK_SHIFT) && !HeldDown(VK_CONTROL)) {
+        ::SendMessageW(window, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == kCtrlV) {
+        ::SendMessageW(window, WM_PASTE, 0, 0);
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_IME_CHAR:
+      if (IsLineBreak(wParam)) {
+        const auto typed = static_cast<wchar_t>(wParam);
+        InsertWithBoxBreaks(window, std::wstring_view(&typed, 1));
+        return 0;
+      }
+      break;
+    case WM_IME_COMPOSITION:
+      // The control puts an input method's result in itself; one with a line break goes in
+      // here, and the control is left the rest of the message (the text still being composed).
+      if ((lParam & GCS_RESULTSTR) != 0) {
+        if (const std::optional<std::wstring> text = CommittedBreaks(window)) {
+          InsertWithBoxBreaks(window, *text);
+          const LPARAM rest = lParam & ~LPARAM{GCS_RESULTSTR};
+          return rest == 0 ? 0 : CallSystemProcedure(window, message, wParam, rest);
+        }
+      }
+      break;
+    case WM_PASTE:
+      if (const std::optional<std::wstring> text = ClipboardText(window)) {
+        InsertWithBoxBreaks(window, *text);
+        return 0;
+      }
+      break;
+    default:
+      break;
   }
   return CallSystemProcedure(window, message, wParam, lParam);
 }

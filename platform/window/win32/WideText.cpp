@@ -38,10 +38,6 @@ std::string Utf8FromWide(std::wstring_view text) {
   return utf8;
 }
 
-std::string Utf8FromAnsi(std::string_view text) {
-  return Utf8FromWide(WideFrom(CP_ACP, text));
-}
-
 std::wstring WithCrLf(std::wstring_view text) {
   std::wstring result;
   result.reserve(text.size());

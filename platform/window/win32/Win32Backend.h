@@ -97,7 +97,7 @@ class TForm::Impl {
 
 class TApplication::Impl {
  public:
-  Impl(int& argc, char** argv, TApplication& owner);
+  explicit Impl(TApplication& owner);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;

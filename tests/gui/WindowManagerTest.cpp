@@ -1,0 +1,54 @@
+// Form1 under a real window manager (openbox on an X display of the test's own, see
+// own-display.sh): what the window manager does to the window, which no offscreen test can
+// show. A window minimised behind the failure box is restored and active once the box closes.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/GuiTestMain.h"
+#include "tests/gui/ShownForm.h"
+#include "ui/Unit1.h"
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(tf::test::ShowFreshForm(folder_, form_)); }
+  void cleanup() {
+    tf::ErrorBox::SetObserver(nullptr);
+    form_.reset();
+  }
+
+  // The user minimises the main window while the box is shown (its minimise box still works
+  // under a modal box); OK brings it back, active, with the focus on Button1 as before.
+  void minimisedBehindTheFailureBoxIsRestoredAndActivated() {
+    QWidget& window = Window();
+    bool minimisedWhileShown = false;
+    tf::ErrorBox::SetObserver([&](QMessageBox& box) {
+      window.showMinimized();
+      minimisedWhileShown = QTest::qWaitFor([&] { return window.isMinimized(); }, 5000);
+      box.button(QMessageBox::Ok)->click();
+    });
+    // Memo1 is empty, so the run fails.
+    QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
+    QVERIFY(minimisedWhileShown);
+    QTRY_VERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), &tf::test::ButtonIn(*form_));
+  }
+
+ private:
+  QWidget& Window() const { return form_->Native().window; }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TF_GUI_TEST_MAIN(WindowManagerTest)
+#include "WindowManagerTest.moc"
