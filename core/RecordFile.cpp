@@ -8,26 +8,24 @@
 namespace tf {
 namespace {
 
-using RecordBytes = std::array<unsigned char, sizeof(std::int32_t)>;
-
-RecordBytes EncodeLittleEndian(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-          static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-}
-
-std::int32_t DecodeLittleEndian(const RecordBytes& bytes) {
-  const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-  return static_cast<std::int32_t>(bits);
-}
-
 void Fail(IOCode code) noexcept {
   if (code != io_code::kNone)
     SetPendingIOCode(code);
 }
 
 }  // namespace
+
+RecordBytes EncodeRecord(std::int32_t value) noexcept {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+          static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+}
+
+std::int32_t DecodeRecord(const RecordBytes& bytes) noexcept {
+  const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  return static_cast<std::int32_t>(bits);
+}
 
 TRecordFile::TRecordFile(FileServices& services) : services_(services) {}
 
@@ -55,6 +53,10 @@ void TRecordFile::CreateEmpty(std::uint32_t recordSize) {
 
 void TRecordFile::OpenExisting(std::uint32_t recordSize) {
   OpenCommon(Disposition::OpenExisting, recordSize);
+}
+
+void TRecordFile::OpenForReading(std::uint32_t recordSize) {
+  OpenCommon(Disposition::ReadExisting, recordSize);
 }
 
 void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) {
@@ -87,14 +89,14 @@ void TRecordFile::ReadRecord(std::int32_t& value) {
   } else if (got < recordSize_) {
     Fail(io_code::kShortRead);
   } else {
-    value = DecodeLittleEndian(bytes);
+    value = DecodeRecord(bytes);
   }
 }
 
 void TRecordFile::WriteRecord(std::int32_t value) {
   if (!RequireOpen(io_code::kAccessDenied))
     return;
-  const RecordBytes bytes = EncodeLittleEndian(value);
+  const RecordBytes bytes = EncodeRecord(value);
   std::uint32_t put = 0;
   if (const IOCode code = services_.Write(handle_, bytes.data(), recordSize_, put); code != 0) {
     Fail(code);

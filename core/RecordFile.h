@@ -4,6 +4,7 @@
 // files past 2 GiB are addressed correctly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@
 namespace tf {
 
 enum class FileState { Unassigned, Closed, Open };
+
+// One record as the file holds it: a signed 32-bit value, least significant byte first.
+inline constexpr std::uint32_t kRecordBytes = sizeof(std::int32_t);
+using RecordBytes = std::array<unsigned char, kRecordBytes>;
+RecordBytes EncodeRecord(std::int32_t value) noexcept;
+std::int32_t DecodeRecord(const RecordBytes& bytes) noexcept;
 
 class TRecordFile {
  public:
@@ -30,6 +37,8 @@ class TRecordFile {
   void CreateEmpty(std::uint32_t recordSize);
   // Opens the existing file for reading and writing; content and length untouched.
   void OpenExisting(std::uint32_t recordSize);
+  // Opens the existing file for reading only, so nothing of it can change through this handle.
+  void OpenForReading(std::uint32_t recordSize);
   // One read of one record, little-endian; `value` is left unchanged on failure.
   void ReadRecord(std::int32_t& value);
   // One write of one record, little-endian, at the current position.
