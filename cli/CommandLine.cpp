@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace tf::cli {
 namespace {
 
 const option kLongOptions[] = {
     {"data", required_argument, nullptr, 'd'}, {"wait", required_argument, nullptr, 'w'},
+    {"force", no_argument, nullptr, 'f'},      {"list", no_argument, nullptr, 'l'},
     {"trace", no_argument, nullptr, 't'},      {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
 };
@@ -94,7 +96,7 @@ Options ParseCommandLine(int argc, char** argv) {
   for (;;) {
     optopt = 0;
     const int before = optind == 0 ? 1 : optind;
-    const int option = getopt_long(argc, argv, ":d:w:thV", kLongOptions, nullptr);
+    const int option = getopt_long(argc, argv, ":d:w:flthV", kLongOptions, nullptr);
     if (option == -1)
       break;
     switch (option) {
@@ -109,6 +111,12 @@ Options ParseCommandLine(int argc, char** argv) {
         options.action = Options::Action::UsageError;
         options.problem = Quoted("invalid number of seconds to wait", optarg);
         return options;
+      case 'f':
+        options.force = true;
+        break;
+      case 'l':
+        options.action = Options::Action::List;
+        break;
       case 't':
         options.trace = true;
         break;
@@ -125,15 +133,21 @@ Options ParseCommandLine(int argc, char** argv) {
     }
   }
   const int operands = argc - optind;
-  if (operands > 1) {
-    options.action = Options::Action::UsageError;
-    options.problem = "more than one input file";
-  } else if (operands == 1) {
+  std::string problem;
+  if (operands > 1 && options.action == Options::Action::Run)
+    problem = "more than one input file";
+  else if (operands > 0 && options.action == Options::Action::List)
+    problem = Quoted("--list reads no input file", argv[optind]);
+  else if (operands == 1)
     options.inputPath = argv[optind];
-  }
-  if (options.action == Options::Action::Run && options.dataPath.empty()) {
+  if (problem.empty() && options.dataPath.empty())
+    problem = "the data file name is empty";
+  // "-" names a standard stream everywhere else on the line; a data file must be a file.
+  if (problem.empty() && options.dataPath == "-")
+    problem = "the data file cannot be '-' (write './-' for a file of that name)";
+  if (!problem.empty()) {
     options.action = Options::Action::UsageError;
-    options.problem = "the data file name is empty";
+    options.problem = std::move(problem);
   }
   return options;
 }

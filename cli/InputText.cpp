@@ -307,4 +307,14 @@ std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   return std::make_unique<FileInputLines>(name, Spool(fd, name), true);
 }
 
+bool IsTerminal(int descriptor) {
+#ifdef _WIN32
+  // _isatty holds for NUL and every other character device too; only a console is typed into.
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)), &mode) != 0;
+#else
+  return ::isatty(descriptor) == 1;
+#endif
+}
+
 }  // namespace tf::cli

@@ -11,7 +11,7 @@
 namespace tf::cli {
 namespace {
 
-std::int32_t DecodeRecord(const void* bytes) {
+std::int32_t RecordValue(const void* bytes) {
   tf::RecordBytes record{};
   std::memcpy(record.data(), bytes, record.size());
   return tf::DecodeLittleEndian(record);
@@ -29,8 +29,9 @@ IOCode TracingFileServices::Report(IOCode code) {
 IOCode TracingFileServices::Open(const char* name, Disposition disposition,
                                  const FileIdentity* sameAs, FileHandle& file) {
   Finish();
-  const bool create = disposition == Disposition::CreateAlways;
-  std::fprintf(log_, "%s %s", create ? "create" : "open", name);
+  const char* what = disposition == Disposition::CreateAlways ? "create" : "open";
+  const char* only = disposition == Disposition::ReadExisting ? " for reading" : "";
+  std::fprintf(log_, "%s %s%s", what, name, only);
   position_ = 0;
   return Report(inner_.Open(name, disposition, sameAs, file));
 }
@@ -43,7 +44,7 @@ IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t si
   if (code == io_code::kNone) {
     position_ += transferred;
     if (transferred == size && size == kRecordBytes) {
-      std::fprintf(log_, " = %" PRId32, DecodeRecord(buffer));
+      std::fprintf(log_, " = %" PRId32, RecordValue(buffer));
     } else if (transferred == 0) {
       std::fprintf(log_, ": end of file");
     } else {  // the bytes that were there, which the record layer then reports as too few
@@ -56,7 +57,7 @@ IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t si
 IOCode TracingFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
                                   std::uint32_t& transferred) {
   std::fprintf(log_, "write record %" PRId64 " = %" PRId32, RecordAt(position_),
-               DecodeRecord(buffer));
+               RecordValue(buffer));
   const IOCode code = inner_.Write(file, buffer, size, transferred);
   if (code == io_code::kNone) {
     position_ += transferred;

@@ -42,9 +42,17 @@ constexpr const char* kHelp =
     "smallest record with the wrapped 32-bit sum of those records. Then it lists\n"
     "the file on standard output, one number per line.\n"
     "\n"
+    "The data file is created, or emptied, on every run. An existing one that is\n"
+    "not empty and whose length is not a whole number of 4-byte records is not a\n"
+    "data file and is refused, unless --force is given.\n"
+    "\n"
     "Options may stand before or after FILE, but only before it when\n"
     "POSIXLY_CORRECT is set in the environment; \"--\" ends them.\n"
     "  -d, --data=PATH     the data file (default File.dat in the current directory)\n"
+    "  -f, --force         empty and write the data file even when its length is not\n"
+    "                      a whole number of records\n"
+    "  -l, --list          list the records of the existing data file and change\n"
+    "                      nothing; a partial record at its end is a failure\n"
     "  -w, --wait=SECONDS  how long to wait for another run on the same data file,\n"
     "                      in whole seconds up to 2147483; 0 does not wait at all,\n"
     "                      and without --wait a run waits as long as it takes.\n"
@@ -68,7 +76,8 @@ constexpr const char* kHelp =
     "     input or output that cannot be used; the message names the file (and the\n"
     "     line)\n"
     "  2  usage error, also when FILE, standard output or standard error is the\n"
-    "     data file; no file is created or changed\n";
+    "     data file, or the data file holds no whole number of records; no file is\n"
+    "     created or changed\n";
 
 // Writes `text` whole to standard output; a full device or closed stream is a failure.
 void WriteToStandardOutput(std::string_view text) {
@@ -155,28 +164,39 @@ void ReserveClosedStandardDescriptors() {
 #endif
 }
 
-// A stream of the run that is its data file: a usage error, found before anything is cut.
-class DataFileInUse final : public tf::Exception {
+// A data file the run must not empty: one of its own streams, or a file of something else
+// than records. A usage error, found before anything is cut.
+class DataFileRefused final : public tf::Exception {
  public:
   using Exception::Exception;
 };
 
 // Refuses a data file that is the input or a standard stream, by the identity of the file the
 // run lock holds open, so no renaming or link between a check and the create can slip by it.
-void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::InputText& input,
+void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::InputText* input,
                              const tf::cli::Options& options) {
-  if (tf::cli::RegularFileIdentity(input.FileDescriptor()) == dataFile)
-    throw DataFileInUse(options.inputPath + ": input file is the data file");
+  if (input != nullptr && tf::cli::RegularFileIdentity(input->FileDescriptor()) == dataFile)
+    throw DataFileRefused(options.inputPath + ": input file is the data file");
   // The listing, a trace or a message would be written into the file the run is reading,
   // which then grows as fast as it is listed, for good.
   if (tf::cli::RegularFileIdentity(1) == dataFile)
-    throw DataFileInUse(options.dataPath + ": the data file is standard output");
+    throw DataFileRefused(options.dataPath + ": the data file is standard output");
   if (tf::cli::RegularFileIdentity(2) == dataFile)
-    throw DataFileInUse(options.dataPath + ": the data file is standard error");
+    throw DataFileRefused(options.dataPath + ": the data file is standard error");
 }
 
-// How the companion waits for another run on its data file, and what it says meanwhile.
-tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText& input) {
+// A file the records cannot have made (a text, a picture) is someone's other file, named by
+// mistake: it is left whole. The length is the lock's, taken once no other run writes to it.
+void CheckDataFileHoldsRecords(std::int64_t length, const tf::cli::Options& options) {
+  if (options.force || length % tf::kRecordBytes == 0)
+    return;
+  throw DataFileRefused(options.dataPath + ": not a data file (" + std::to_string(length) +
+                        " bytes, not a whole number of records)");
+}
+
+// How the companion waits for another run on its data file, what it says meanwhile, and what
+// it checks of the file once it holds it; `input` is nullptr for a listing, which reads none.
+tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText* input) {
   tf::RunLockOptions lock;
   lock.waitMilliseconds = options.lockWaitMilliseconds;
   lock.onWaiting = [&options] { Complain({options.dataPath, ": waiting for another run to end"}); };
@@ -184,29 +204,71 @@ tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::I
     Complain({options.dataPath, ": cannot lock: ", reason,
               "; another run may mix its records with this one"});
   };
-  lock.checkDataFile = [&options, &input](const tf::FileIdentity& dataFile) {
+  lock.checkDataFile = [&options, input](const tf::FileIdentity& dataFile, std::int64_t length) {
     CheckDataFileIsNoStream(dataFile, input, options);
+    if (input != nullptr)  // a listing reports a partial record after the whole ones
+      CheckDataFileHoldsRecords(length, options);
   };
   return lock;
+}
+
+// Whoever starts the companion from a terminal without an input file would otherwise see it
+// wait without a word for the numbers it is to read.
+void HintAtTerminalInput(const tf::cli::Options& options) {
+  if (options.inputPath != "-" || !tf::cli::IsTerminal(0))
+    return;
+#ifdef _WIN32
+  Complain({"reading numbers from the terminal, one per line; end them with Ctrl+Z, Enter"});
+#else
+  Complain({"reading numbers from the terminal, one per line; end them with Ctrl+D"});
+#endif
+}
+
+// Traces through `tracing` when asked to, otherwise goes to the system's services directly.
+tf::FileServices& ServicesFor(const tf::cli::Options& options,
+                              tf::cli::TracingFileServices& tracing) {
+  if (!options.trace)
+    return tf::SystemFileServices();
+  // A trace has several lines per record; unbuffered, each would be a system call of its own.
+  std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+  return tracing;
+}
+
+// Lists the data file; a partial record at its end fails the listing after the whole ones.
+int List(const tf::cli::Options& options) {
+  tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
+  tf::TRecordFile file(ServicesFor(options, tracing));
+  tf::cli::StreamOutputLines output(stdout, "standard output");
+  std::int64_t partial = 0;
+  try {
+    partial = tf::ListDataFile(file, output, options.dataPath, LockOptions(options, nullptr));
+  } catch (const DataFileRefused& error) {
+    return UsageError(error.Message());
+  } catch (const tf::EInOutError& error) {
+    tracing.Finish();
+    return Fail({options.dataPath, ": ", error.Message()});
+  }
+  output.Finish();
+  if (partial != 0) {
+    return Fail({options.dataPath, ": partial record at the end, ", std::to_string(partial), " of ",
+                 std::to_string(tf::kRecordBytes), " bytes"});
+  }
+  return kSuccess;
 }
 
 // Runs the transform; a failure is reported in the form compilers use, naming what it is about:
 // the data file for a record operation, the input's name and line for a line that is not a number.
 int Run(const tf::cli::Options& options) {
+  HintAtTerminalInput(options);
   // The input is opened first, so a bad FILE leaves the data file untouched.
   std::unique_ptr<tf::cli::InputText> opened = tf::cli::OpenInputLines(options.inputPath);
   NumberedInputLines input(*opened);
   tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
-  // A trace has several lines per record; unbuffered, each would be a system call of its own.
-  if (options.trace)
-    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
-  tf::FileServices& services =
-      options.trace ? static_cast<tf::FileServices&>(tracing) : tf::SystemFileServices();
-  tf::TRecordFile file(services);
+  tf::TRecordFile file(ServicesFor(options, tracing));
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {
-    tf::RunTransform(file, input, output, options.dataPath, LockOptions(options, *opened));
-  } catch (const DataFileInUse& error) {
+    tf::RunTransform(file, input, output, options.dataPath, LockOptions(options, opened.get()));
+  } catch (const DataFileRefused& error) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
     tracing.Finish();
@@ -230,6 +292,8 @@ int Act(const tf::cli::Options& options) {
       return kSuccess;
     case tf::cli::Options::Action::UsageError:
       return UsageError(options.problem);
+    case tf::cli::Options::Action::List:
+      return List(options);
     case tf::cli::Options::Action::Run:
       break;
   }

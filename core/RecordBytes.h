@@ -8,7 +8,9 @@
 
 namespace tf {
 
-using RecordBytes = std::array<unsigned char, sizeof(std::int32_t)>;
+// The bytes of one record as the file holds it.
+inline constexpr std::uint32_t kRecordBytes = sizeof(std::int32_t);
+using RecordBytes = std::array<unsigned char, kRecordBytes>;
 
 constexpr RecordBytes EncodeLittleEndian(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);

@@ -45,6 +45,10 @@ void TRecordFile::OpenExisting(std::uint32_t recordSize) {
   OpenCommon(Disposition::OpenExisting, recordSize);
 }
 
+void TRecordFile::OpenForReading(std::uint32_t recordSize) {
+  OpenCommon(Disposition::ReadExisting, recordSize);
+}
+
 void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) {
   // Records are the 4 bytes of a 32-bit value; the size is kept for offsets and AtEnd.
   assert(recordSize == sizeof(std::int32_t));

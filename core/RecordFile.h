@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/IOCodes.h"
+#include "core/RecordBytes.h"
 #include "platform/files/FileServices.h"
 
 namespace tf {
@@ -30,6 +31,8 @@ class TRecordFile {
   void CreateEmpty(std::uint32_t recordSize);
   // Opens the existing file for reading and writing; content and length untouched.
   void OpenExisting(std::uint32_t recordSize);
+  // Opens the existing file for reading only, so nothing of it can change through this handle.
+  void OpenForReading(std::uint32_t recordSize);
   // One read of one record, little-endian; `value` is left unchanged on failure.
   void ReadRecord(std::int32_t& value);
   // One write of one record, little-endian, at the current position.

@@ -41,7 +41,7 @@ RunLock::RunLock(const TRecordFile& file, const RunLockOptions& options)
     options.onUnlocked(lock_.reason);
   if (options.checkDataFile) {
     try {
-      options.checkDataFile(lock_.identity);
+      options.checkDataFile(lock_.identity, lock_.length);
     } catch (...) {
       static_cast<void>(services_.UnlockDataFile(lock_));
       throw;

@@ -26,8 +26,9 @@ struct RunLockOptions {
   std::function<void()> onWaiting;
   // Called when the system keeps no lock for the data file; the run goes on unlocked.
   std::function<void(std::string_view reason)> onUnlocked;
-  // Called with the data file's identity before anything is cut; may raise to stop the run.
-  std::function<void(const FileIdentity& dataFile)> checkDataFile;
+  // Called with the data file's identity and length in bytes, as the lock's descriptor finds
+  // them once no other run holds the file, before anything is cut; may raise to stop the run.
+  std::function<void(const FileIdentity& dataFile, std::int64_t length)> checkDataFile;
 };
 
 // Held from before the create to the end of the listing: a second run waits at its start until
@@ -45,6 +46,8 @@ class RunLock {
   const FileIdentity* File() const noexcept {
     return lock_.file == kNoFile ? nullptr : &lock_.identity;
   }
+  // That file's length in bytes when the lock was taken; 0 without a file.
+  std::int64_t Length() const noexcept { return lock_.length; }
 
  private:
   FileServices& services_;

@@ -90,11 +90,15 @@ void OverwriteSpan(TRecordFile& file, std::int64_t lo, std::int64_t length, std:
   }
 }
 
+void ListRecords(TRecordFile& file, OutputLines& output) {
+  ForEachRemainingRecord(file,
+                         [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
+}
+
 void ListFile(TRecordFile& file, OutputLines& output) {
   file.OpenExisting(kRecordSize);
   CheckIO();
-  ForEachRemainingRecord(file,
-                         [&](std::int32_t current) { output.Append(FormatNumberText(current)); });
+  ListRecords(file, output);
 }
 
 }  // namespace
@@ -122,6 +126,21 @@ void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
   const std::int32_t sum = SumSpan(file, lo, spanLength);
   OverwriteSpan(file, lo, spanLength, sum);
   ListFile(file, output);
+}
+
+std::int64_t ListDataFile(TRecordFile& file, OutputLines& output, std::string_view dataFileName,
+                          const RunLockOptions& lockOptions) {
+  output.Clear();
+  file.Associate(dataFileName);
+  // The lock's open would create a missing file: this one finds it missing first.
+  file.OpenForReading(kRecordSize);
+  CheckIO();
+  const RunLock lock(file, lockOptions);
+  file.ExpectFile(lock.File());
+  file.OpenForReading(kRecordSize);
+  CheckIO();
+  ListRecords(file, output);
+  return lock.Length() % kRecordSize;
 }
 
 }  // namespace tf

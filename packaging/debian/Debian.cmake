@@ -40,7 +40,8 @@ if(HELP2MAN)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
 else()
-  message(WARNING "help2man not found: no manual pages (scripts/install-deps installs it)")
+  message(STATUS "help2man not found: no manual pages in the packages "
+                 "(scripts/install-deps package installs it)")
 endif()
 add_custom_target(tf_package_files ALL DEPENDS ${TF_PACKAGE_FILES})
 

@@ -27,6 +27,7 @@ struct FileIdentity {
 struct DataFileLock {
   FileHandle file = kNoFile;  // kNoFile: the data file could not be opened at all
   FileIdentity identity;      // of `file`
+  std::int64_t length = 0;    // of `file` in bytes, measured once the lock is held (or refused)
   bool held = false;          // false with a file: the system keeps no lock for it
   std::string reason;         // why it is not held, in the system's words
 };
@@ -39,13 +40,15 @@ inline constexpr std::int32_t kWaitForever = -1;
 enum class Disposition {
   CreateAlways,  // create a missing file, cut an existing one to length 0
   OpenExisting,  // the file must exist; content and length untouched
+  ReadExisting,  // as OpenExisting, but for reading only: nothing can be written through it
 };
 
 class FileServices {
  public:
   virtual ~FileServices() = default;
 
-  // Opens `name` for reading and writing, shared with other readers and writers; position 0.
+  // Opens `name` for reading and writing (ReadExisting: reading only), shared with other
+  // readers and writers; position 0.
   // With `sameAs`, the open must reach that file: any other is closed again untouched and
   // refused with io_code::kSharingViolation, and an existing file is cut only after the check.
   virtual IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
@@ -69,7 +72,8 @@ class FileServices {
   // takes for kWaitForever. Anything but a regular file is refused at once with
   // io_code::kAccessDenied, without blocking on it. A file that cannot be opened is no failure:
   // `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no locks
-  // there is none either: `lock.held` is false and `lock.reason` says why. Other programs keep
+  // there is none either: `lock.held` is false and `lock.reason` says why. `lock.length` is
+  // measured after the wait, so no other run of ours is changing it then. Other programs keep
   // their sharing of the file. Released by UnlockDataFile, and by the system when the process
   // ends.
   virtual IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds,

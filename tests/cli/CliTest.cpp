@@ -492,6 +492,11 @@ const SameFileCase kSameFileCases[]{
      {"--data", ".stderr", "in.txt"},
      nullptr,
      "typed-files-cli: .stderr: the data file is standard error\n"},
+    // A listing into the file it lists would append to it as fast as it reads.
+    {"ListingIntoTheDataFile",
+     {"--list", "--data", ".stdout"},
+     nullptr,
+     "typed-files-cli: .stdout: the data file is standard output\n"},
 };
 
 class SameFileCases : public CliRun, public testing::WithParamInterface<SameFileCase> {};
@@ -514,12 +519,223 @@ TEST_P(SameFileCases, IsAUsageErrorThatLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Cli, SameFileCases, testing::ValuesIn(kSameFileCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// What a run does to the file named as its data file, and what --list shows of it. A file whose
+// length no run of ours can have left (a text, a configuration file) is someone else's file,
+// named by mistake or by a short option taken for another: it is kept whole unless --force
+// says otherwise. --list changes nothing, also where it fails.
+struct DataFileCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* path;             // the data file, relative to the folder
+  std::optional<Bytes> before;  // nullopt: no such file before the run
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+  std::optional<Bytes> after;  // nullopt: no such file afterwards
+};
+
+void PrintTo(const DataFileCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+Bytes BytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+const std::string kTry = "Try 'typed-files-cli --help' for more information.\n";
+const Bytes kPasswdLike = BytesOf(
+    "root:x:0:0:root:/root:/bin/bash\n"
+    "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+    "bin:x:2:2:bin:/bin:/usr/sbin/nologin\n");  // 117 bytes
+const Bytes kNotes = BytesOf("some notes\n");   // 11 bytes
+const Bytes kNineAndMinusOne{9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+
+const DataFileCase kDataFileCases[]{
+    // refused before anything is cut: status 2, the file kept whole
+    {"TextFileLikePasswdIsRefused",
+     {"--data", "passwd"},
+     "passwd",
+     kPasswdLike,
+     "1\n",
+     "",
+     "typed-files-cli: passwd: not a data file (117 bytes, not a whole number of records)\n" + kTry,
+     2,
+     kPasswdLike},
+    {"ShortDataOptionTakenForAnInput",
+     {"-d", "keep.txt"},
+     "keep.txt",
+     kNotes,
+     "1\n2\n3\n",
+     "",
+     "typed-files-cli: keep.txt: not a data file (11 bytes, not a whole number of records)\n" +
+         kTry,
+     2,
+     kNotes},
+    {"PartialRecordAtTheEndOfTheDefaultFile",
+     {},
+     "File.dat",
+     Bytes{1, 0, 0, 0, 2, 0},
+     "5\n",
+     "",
+     "typed-files-cli: File.dat: not a data file (6 bytes, not a whole number of records)\n" + kTry,
+     2,
+     Bytes{1, 0, 0, 0, 2, 0}},
+    // what a run may empty: whole records, an empty file, and anything with --force
+    {"WholeRecordsAreReplaced",
+     {},
+     "File.dat",
+     kNineAndMinusOne,
+     "5\n",
+     "5\n",
+     "",
+     0,
+     Bytes{5, 0, 0, 0}},
+    {"EmptyFileIsWritten", {}, "File.dat", Bytes{}, "5\n", "5\n", "", 0, Bytes{5, 0, 0, 0}},
+    {"ForceEmptiesAnyFile",
+     {"--force", "-d", "keep.txt"},
+     "keep.txt",
+     kNotes,
+     "5\n",
+     "5\n",
+     "",
+     0,
+     Bytes{5, 0, 0, 0}},
+    {"ShortForce", {"-f"}, "File.dat", Bytes{1, 0}, "5\n", "5\n", "", 0, Bytes{5, 0, 0, 0}},
+    // "-" is a stream everywhere else on the line; a file of that name is "./-"
+    {"DataIsDash",
+     {"--data", "-"},
+     "-",
+     std::nullopt,
+     "5\n",
+     "",
+     "typed-files-cli: the data file cannot be '-' (write './-' for a file of that name)\n" + kTry,
+     2,
+     std::nullopt},
+    {"FileNamedDash", {"--data", "./-"}, "-", std::nullopt, "5\n", "5\n", "", 0, Bytes{5, 0, 0, 0}},
+    // --list: the records as they are, opened for reading only
+    {"ListWholeRecords",
+     {"--list"},
+     "File.dat",
+     kNineAndMinusOne,
+     "",
+     "9\n-1\n",
+     "",
+     0,
+     kNineAndMinusOne},
+    {"ListOtherFile",
+     {"-l", "--data", "other.dat"},
+     "other.dat",
+     kNineAndMinusOne,
+     "",
+     "9\n-1\n",
+     "",
+     0,
+     kNineAndMinusOne},
+    {"ListEmptyFile", {"--list"}, "File.dat", Bytes{}, "", "", "", 0, Bytes{}},
+    {"ListPartialLastRecord",
+     {"--list"},
+     "File.dat",
+     Bytes{9, 0, 0, 0, 1, 2},
+     "",
+     "9\n",
+     "typed-files-cli: File.dat: partial record at the end, 2 of 4 bytes.\n",
+     1,
+     Bytes{9, 0, 0, 0, 1, 2}},
+    {"ListMissingFileCreatesNone",
+     {"--list"},
+     "File.dat",
+     std::nullopt,
+     "",
+     "",
+     "typed-files-cli: File.dat: File not found.\n",
+     1,
+     std::nullopt},
+    {"ListFolder",
+     {"--list", "--data", "."},
+     "File.dat",
+     std::nullopt,
+     "",
+     "",
+     "typed-files-cli: .: File access denied.\n",
+     1,
+     std::nullopt},
+    {"ListTakesNoInputFile",
+     {"--list", "in.txt"},
+     "File.dat",
+     kNineAndMinusOne,
+     "",
+     "",
+     "typed-files-cli: --list reads no input file: 'in.txt'\n" + kTry,
+     2,
+     kNineAndMinusOne},
+    {"ListTraced",
+     {"--list", "--trace"},
+     "File.dat",
+     Bytes{7, 0, 0, 0},
+     "",
+     "7\n",
+     "open File.dat for reading\nclose\nlock File.dat\nopen File.dat for reading\n"
+     "at end? position record 0\nat end? length 1 records\nread record 0 = 7\n"
+     "at end? position record 1\nat end? length 1 records\nunlock\nclose\n",
+     0,
+     Bytes{7, 0, 0, 0}},
+};
+
+class DataFileCases : public CliRun, public testing::WithParamInterface<DataFileCase> {};
+
+TEST_P(DataFileCases, LeavesTheDataFileAsExpected) {
+  const DataFileCase& row = GetParam();
+  if (row.before)
+    WriteText(dir_ / row.path, std::string(row.before->begin(), row.before->end()));
+  const CliResult result = Run(row.args, row.input);
+  EXPECT_EQ(result.out, row.out);
+  EXPECT_EQ(result.err, row.err);
+  EXPECT_EQ(result.status, row.status);
+  EXPECT_EQ(ReadBytes(dir_ / row.path), row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, DataFileCases, testing::ValuesIn(kDataFileCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A person who starts the companion at a terminal without an input file is told that it reads
+// the numbers typed there and how to end them, on standard error, so a listing stays clean.
+TEST_F(CliRun, ATerminalOnStandardInputIsToldWhereTheNumbersComeFrom) {
+  const std::string hint =
+      "typed-files-cli: reading numbers from the terminal, one per line; end them with Ctrl+D\n";
+  WriteText(dir_ / "in.txt", "5\n");
+  struct TerminalCase {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const TerminalCase cases[] = {{{}, hint}, {{"-"}, hint}, {{"in.txt"}, ""}, {{"--list"}, ""}};
+  for (const TerminalCase& row : cases) {
+    SCOPED_TRACE(row.args.empty() ? "no FILE" : row.args.front());
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_NE(terminal, -1);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string typedInto = ptsname(terminal);
+    // Held open so that what is typed waits in the terminal until the program reads it.
+    const int held = open(typedInto.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_NE(held, -1);
+    const std::string typed = "5\n\x04";  // a line, then the end of input (Ctrl+D)
+    ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const CliResult result = Run(row.args, "", "", typedInto);
+    close(held);
+    close(terminal);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, "5\n");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 TEST_F(CliRun, AnInputBesideTheDataFileIsNotRefused) {
-  WriteText(dir_ / "in.txt", "7\n");
-  WriteText(dir_ / "copy.txt", "7\n");  // the same text, another file
+  WriteText(dir_ / "in.txt", "107\n");
+  WriteText(dir_ / "copy.txt", "107\n");  // the same text, another file, a whole record long
   const CliResult result = Run({"in.txt", "--data", "copy.txt"}, "");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "7\n");
+  EXPECT_EQ(result.out, "107\n");
 }
 
 TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
@@ -529,7 +745,7 @@ TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
   for (const char* part :
        {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
         "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them", "POSIXLY_CORRECT",
-        "[--wait SECONDS]", "  -w, --wait=SECONDS  ", "\"I/O error 32\", status 1"}) {
+        "  or:  typed-files-cli --list", "  -w, --wait=SECONDS  ", "\"I/O error 32\", status 1"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
   // It fits a terminal of 80 columns, and help2man makes the manual page of it.

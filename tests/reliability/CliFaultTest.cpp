@@ -348,6 +348,20 @@ TEST_P(TwoRuns, NeverMixTheirRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, TwoRuns, testing::ValuesIn(kTwoRuns), RowName());
 
+// A listing holds the run lock too: started while a run is held in its listing, it waits for
+// that run to end and then lists what it left, never records that a run is still writing.
+TEST_F(CliFolder, AListingWaitsForTheRunAndShowsWhatItLeft) {
+  Check({"ListingDuringARun",
+         "{ { \"$CLI\" big.txt 2>errA; echo $? >statusA; } | { IFS= read -r first; "
+         "printf '%s\\n' \"$first\" >out; : >started; sleep 3; cat >>out; } & }; "
+         "while [ ! -e started ]; do sleep 0.05; done; "
+         "timeout 60 \"$CLI\" --list >outB 2>err; echo $? >status; "
+         "wait; cat errA >>err; echo \"first run: $(cat statusA)\" >>err; "
+         "cmp -s out outB || echo the listing differs >>err",
+         false, 0, "typed-files-cli: File.dat: waiting for another run to end\nfirst run: 0\n",
+         BigListing(), std::nullopt});
+}
+
 // Another process swaps the data file's name, a symbolic link, between the input and another
 // file as fast as it can while runs go on. Whatever the link names at each open, a run reads and
 // writes only the file it locked, and refuses its input as its data file: the input is never

@@ -3,6 +3,7 @@
 // and the open flags, over a scripted system-call table and a real temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,10 +11,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/files/posix/PosixFileServices.h"
 #include "tests/support/FileBytes.h"
@@ -128,6 +131,7 @@ struct CallRow {
   const char* name;
   FileOperation operation;
   PosixCall call;
+  int made = 1;  // calls of it the operation makes when none is interrupted
 };
 
 constexpr std::array kRetriedCalls{
@@ -135,7 +139,8 @@ constexpr std::array kRetriedCalls{
     CallRow{"OpenFileTypeCheck", FileOperation::Open, PosixCall::Fstat},
     CallRow{"OpenBlockingRestored", FileOperation::Open, PosixCall::Fcntl},
     CallRow{"LockOpen", FileOperation::Lock, PosixCall::Open},
-    CallRow{"LockFileTypeCheck", FileOperation::Lock, PosixCall::Fstat},
+    // the file type check, and the length once the lock is held
+    CallRow{"LockFileTypeCheckAndLength", FileOperation::Lock, PosixCall::Fstat, 2},
     CallRow{"LockWait", FileOperation::Lock, PosixCall::Flock},
     CallRow{"Read", FileOperation::Read, PosixCall::Read},
     CallRow{"Write", FileOperation::Write, PosixCall::Write},
@@ -151,7 +156,7 @@ TEST_P(InterruptedCall, IsRetriedUntilItCompletes) {
   const int before = script_.Calls(row.call);
   script_.Fail(row.call, EINTR, 2);
   EXPECT_EQ(Perform(row.operation), 0);
-  EXPECT_EQ(script_.Calls(row.call) - before, 3);
+  EXPECT_EQ(script_.Calls(row.call) - before, 2 + row.made);
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, InterruptedCall, testing::ValuesIn(kRetriedCalls),
@@ -316,8 +321,9 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
   const std::int64_t descriptorsBefore = OpenDescriptorCount();
   for (const std::string path : {dir / "fifo", dir / "zero", dir / "urandom", dir / "socket",
                                  std::filesystem::path("/dev/null")}) {
-    for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
-      SCOPED_TRACE(path + (disposition == Disposition::CreateAlways ? " create" : " open"));
+    for (const Disposition disposition :
+         {Disposition::CreateAlways, Disposition::OpenExisting, Disposition::ReadExisting}) {
+      SCOPED_TRACE(path + " disposition " + std::to_string(static_cast<int>(disposition)));
       FileHandle file = kNoFile;
       EXPECT_EQ(services_.Open(path.c_str(), disposition, nullptr, file), 5);
       EXPECT_EQ(file, kNoFile);
@@ -382,6 +388,42 @@ TEST_F(PosixBackendTest, LockCreatesAMissingFileEmptyAndCutsNoExistingOne) {
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
 }
 
+// The length the lock gives is the one the file has once no other run holds it: a run that
+// waited must see what the run before it left, not what was there when it began to wait.
+TEST_F(PosixBackendTest, LockGivesTheLengthTheFileHasWhenTheWaitEnds) {
+  const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_NE(other, -1);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::thread otherRun([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned char record[4] = {9, 0, 0, 0};
+    static_cast<void>(::write(other, record, sizeof record));
+    ::close(other);  // releases its lock
+  });
+  DataFileLock lock;
+  const IOCode code = services_.LockDataFile(path_.c_str(), kWaitForever, lock);
+  otherRun.join();
+  ASSERT_EQ(code, 0);
+  EXPECT_TRUE(lock.held);
+  EXPECT_EQ(lock.length, 12);
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
+TEST_F(PosixBackendTest, ReadExistingOpensForReadingOnlyAndCreatesNothing) {
+  FileHandle file = kNoFile;
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::ReadExisting, nullptr, file), 0);
+  EXPECT_EQ(::fcntl(static_cast<int>(file), F_GETFL) & O_ACCMODE, O_RDONLY);
+  const std::uint8_t bytes[4] = {0, 0, 0, 0};
+  std::uint32_t transferred = 0;
+  EXPECT_NE(services_.Write(file, bytes, 4, transferred), 0);
+  EXPECT_EQ(ReadFileBytes(path_), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  ::close(static_cast<int>(file));
+  const std::string missing = dir_.File("missing");
+  EXPECT_EQ(services_.Open(missing.c_str(), Disposition::ReadExisting, nullptr, file),
+            io_code::kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(PosixBackendTest, LockThatTheFileSystemDoesNotKeepSaysWhy) {
   script_.Fail(PosixCall::Flock, ENOLCK);
   DataFileLock lock;
@@ -412,7 +454,8 @@ TEST_F(PosixBackendTest, OpenOfAnotherFileThanTheExpectedOneIsRefusedUntouched) 
   WriteFileBytes(other, {7, 7, 7, 7});
   DataFileLock lock;
   ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
-  for (const Disposition disposition : {Disposition::CreateAlways, Disposition::OpenExisting}) {
+  for (const Disposition disposition :
+       {Disposition::CreateAlways, Disposition::OpenExisting, Disposition::ReadExisting}) {
     FileHandle file = kNoFile;
     EXPECT_EQ(services_.Open(other.c_str(), disposition, &lock.identity, file),
               io_code::kSharingViolation);

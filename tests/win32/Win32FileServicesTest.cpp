@@ -251,6 +251,7 @@ TEST_F(Win32FileTest, TheRunLockTakesNothingFromTheRunsOwnOpens) {
   WriteFileBytes(dataFile_, LittleEndianRecords({1, 2}));
   DataFileLock held;
   ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), 0, held), 0);
+  EXPECT_EQ(held.length, 8);
   EXPECT_EQ(ReadFileBytes(dataFile_), LittleEndianRecords({1, 2}));
   file_.Associate(dataFile_);
   file_.ExpectFile(&held.identity);
@@ -275,9 +276,20 @@ TEST_F(Win32FileTest, AnOpenBoundToAnotherFileIsRefusedUntouched) {
   file_.ExpectFile(&held.identity);
   EXPECT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), io_code::kSharingViolation);
   EXPECT_EQ(CodeOf([&] { file_.OpenExisting(4); }), io_code::kSharingViolation);
+  EXPECT_EQ(CodeOf([&] { file_.OpenForReading(4); }), io_code::kSharingViolation);
   EXPECT_EQ(file_.State(), FileState::Closed);
   EXPECT_EQ(ReadFileBytes(other), LittleEndianRecords({7}));
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
+}
+
+// A listing opens the data file for reading only: nothing can be written through its handle.
+TEST_F(Win32FileTest, OpenForReadingWritesNothing) {
+  WriteFileBytes(dataFile_, LittleEndianRecords({1}));
+  file_.Associate(dataFile_);
+  ASSERT_EQ(CodeOf([&] { file_.OpenForReading(4); }), 0);
+  EXPECT_EQ(CodeOf([&] { file_.WriteRecord(9); }), io_code::kAccessDenied);
+  EXPECT_EQ(ReadFileBytes(dataFile_), LittleEndianRecords({1}));
+  file_.Associate(dataFile_);
 }
 
 // ---- Read-only file: needs an unprivileged user --------------------------------------------

@@ -129,7 +129,7 @@ PosixCalls RealPosixCalls() {
 IOCode PosixFileServices::Open(const char* name, Disposition disposition,
                                const FileIdentity* sameAs, FileHandle& file) {
   const bool create = disposition == Disposition::CreateAlways;
-  int flags = O_RDWR;
+  int flags = disposition == Disposition::ReadExisting ? O_RDONLY : O_RDWR;
   if (create)
     flags |= O_CREAT;
   // Cut in the open itself, unless the file must first be shown to be the one expected.
@@ -303,8 +303,15 @@ IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMillis
     static_cast<void>(calls_.close(fd));
     return io_code::kSharingViolation;
   }
+  // The length once no other run of ours changes the file any more: after the wait.
+  std::int64_t length = 0;
+  if (const IOCode code = Length(file, length); code != 0) {
+    static_cast<void>(calls_.close(fd));
+    return code;
+  }
   lock.file = file;
   lock.identity = identity;
+  lock.length = length;
   lock.held = failure == 0;
   // Any other failure (ENOLCK: a network file system without its lock service) takes the run
   // unlocked rather than refusing every run there; the caller is told why.

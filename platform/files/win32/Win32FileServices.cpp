@@ -42,6 +42,7 @@ DWORD DispositionFlag(Disposition disposition) {
     case Disposition::CreateAlways:
       return CREATE_ALWAYS;
     case Disposition::OpenExisting:
+    case Disposition::ReadExisting:
       return OPEN_EXISTING;
   }
   return OPEN_EXISTING;
@@ -81,8 +82,10 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition,
   // Reading and writing are shared with other openers, deletion is not.
   HANDLE opened = INVALID_HANDLE_VALUE;
   FileIdentity reached;
-  if (const IOCode code = OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, flag, opened, reached);
+  const DWORD access =
+      disposition == Disposition::ReadExisting ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  if (const IOCode code =
+          OpenDiskFile(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, flag, opened, reached);
       code != io_code::kNone) {
     return code;
   }
@@ -215,8 +218,15 @@ IOCode Win32FileServices::LockDataFile(const char* name, std::int32_t waitMillis
     static_cast<void>(calls_.closeHandle(handle));
     return io_code::kSharingViolation;
   }
+  // The length once no other run of ours changes the file any more: after the wait.
+  std::int64_t length = 0;
+  if (const IOCode code = Length(AsFileHandle(handle), length); code != 0) {
+    static_cast<void>(calls_.closeHandle(handle));  // which releases the lock too
+    return code;
+  }
   lock.file = AsFileHandle(handle);
   lock.identity = identity;
+  lock.length = length;
   lock.held = failure == ERROR_SUCCESS;
   // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
   if (!lock.held)
