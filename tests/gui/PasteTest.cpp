@@ -1,6 +1,7 @@
 // A paste into Memo1 with Ctrl+V gives what a stock QPlainTextEdit gives for the same text,
 // selection and clipboard: the same text, the same caret and selection afterwards, and one undo
-// step that brings the text before the paste back. Memo1 pastes through its own path.
+// step that brings the text before the paste back. Memo1 pastes through its own path. A copy
+// from either box (Ctrl+C, Ctrl+Insert) carries the selection as plain text and nothing else.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -80,6 +81,29 @@ class PasteTest : public QObject {
     QCOMPARE(got.anchor, expected.anchor);
     QCOMPARE(got.afterUndo, before);
     QCOMPARE(expected.afterUndo, before);
+  }
+
+  // The stock box also offers the selection as rich text, rendered at every copy: for a long
+  // selection, seconds and hundreds of megabytes. Before, the clipboard held text/html too.
+  void copyCarriesPlainTextOnly_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Memo1, Ctrl+C") << "Memo1" << static_cast<int>(Qt::Key_C);
+    QTest::newRow("Memo2, Ctrl+C") << "Memo2" << static_cast<int>(Qt::Key_C);
+    QTest::newRow("Memo2, Ctrl+Insert") << "Memo2" << static_cast<int>(Qt::Key_Insert);
+  }
+  void copyCarriesPlainTextOnly() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QPlainTextEdit& edit = tf::test::EditIn(*form_, box.toUtf8().constData());
+    edit.setPlainText(QStringLiteral("9\n6\n\n1 <b>7</b>\n"));
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(copied->text(), QStringLiteral("9\n6\n\n1 <b>7</b>\n"));
   }
 
  private:

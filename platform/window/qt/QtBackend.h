@@ -162,6 +162,10 @@ class FormTextBox : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  // A copy or drag carries the selection as plain text only: the stock box also renders it as
+  // rich text, which for a long selection costs many times the plain text (seconds and
+  // hundreds of megabytes for a million lines), and the boxes hold plain text anyway.
+  QMimeData* createMimeDataFromSelection() const override;
 };
 
 // The failure display's message box, the one modal box of the layer.

@@ -119,6 +119,13 @@ void FormTextBox::insertFromMimeData(const QMimeData* source) {
   insertPlainText(WithBoxBreaks(source->text()));
 }
 
+QMimeData* FormTextBox::createMimeDataFromSelection() const {
+  auto* copied = new QMimeData;
+  // The selection's block ends come as U+2029; a copied line ends at "\n" as in a paste.
+  copied->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+  return copied;
+}
+
 void FormButton::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
   QStyleOptionButton option;
