@@ -216,9 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Memo1Texts, Win32ClickTest, testing::ValuesIn(kClickCas
 // a bound with the sharing-violation code, and the window goes on answering. Before, the click
 // waited for good with the window frozen.
 // The user minimises the main window while the box is shown; OK brings it back, active, with
-// the focus where it was.
+// the focus where it was: on Button1, which the click gave it.
 TEST_F(Win32WindowTest, AWindowMinimisedBehindTheBoxIsRestoredAndActiveAfterIt) {
-  HWND focus = ::GetFocus();
   bool minimised = false;
   const ErrorBoxSeen seen = Click([&] {
     ::ShowWindow(window_, SW_MINIMIZE);
@@ -229,7 +228,7 @@ TEST_F(Win32WindowTest, AWindowMinimisedBehindTheBoxIsRestoredAndActiveAfterIt) 
   ASSERT_TRUE(minimised);
   EXPECT_FALSE(::IsIconic(window_));
   EXPECT_EQ(::GetActiveWindow(), window_);
-  EXPECT_EQ(::GetFocus(), focus);
+  EXPECT_EQ(::GetFocus(), Button1());
 }
 
 TEST_F(Win32WindowTest, AClickWhileAnotherRunHoldsTheDataFileGivesUpWithCode32) {
