@@ -472,6 +472,34 @@ TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
   EXPECT_FALSE(::IsZoomed(window_) || ::IsIconic(window_));
 }
 
+// Maximised as its maximise box asks the system, the window covers the work area and stays so;
+// restored, it is back at its designed place and outer size.
+TEST_F(Win32WindowTest, MaximisedItStaysSoAndRestoredItIsAsDesigned) {
+  ::SendMessageW(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ProcessPendingMessages();
+  EXPECT_TRUE(::IsZoomed(window_));
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  ::MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT covered{};
+  ::IntersectRect(&covered, &client, &work);
+  // The frame lies beyond the work area's edges; the client fills the rest of it.
+  EXPECT_GT(covered.right - covered.left, (work.right - work.left) * 9 / 10);
+  EXPECT_GT(covered.bottom - covered.top, (work.bottom - work.top) * 8 / 10);
+
+  ::SendMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ProcessPendingMessages();
+  EXPECT_FALSE(::IsZoomed(window_));
+  RECT outer{};
+  ::GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.left, 192);
+  EXPECT_EQ(outer.top, 125);
+  EXPECT_EQ(outer.right - outer.left, 271);
+  EXPECT_EQ(outer.bottom - outer.top, 273);
+}
+
 TEST_F(Win32WindowTest, ComponentsSitAtTheirDesignedPlaces) {
   struct Place {
     TControl* control;
