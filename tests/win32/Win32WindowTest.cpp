@@ -456,13 +456,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, Win32MemoRowsTest, testing::ValuesIn(kRowsCases)
 
 // ---- layout, settings, the application window ---------------------------------------------
 
-TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
+// The window's place and outer size: left, top, width, height.
+std::array<LONG, 4> PlaceAndOuterSize(HWND window) {
   RECT outer{};
-  ::GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.left, 192);
-  EXPECT_EQ(outer.top, 125);
-  EXPECT_EQ(outer.right - outer.left, 271);
-  EXPECT_EQ(outer.bottom - outer.top, 273);
+  ::GetWindowRect(window, &outer);
+  return {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+}
+constexpr std::array<LONG, 4> kDesignedPlaceAndOuterSize{192, 125, 271, 273};
+
+TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
+  EXPECT_EQ(PlaceAndOuterSize(window_), kDesignedPlaceAndOuterSize);
   EXPECT_EQ(TextOf(window_), L"Типизированные файлы");
   EXPECT_EQ(form_->Caption(), "Типизированные файлы");
   const auto style = static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE));
@@ -492,12 +495,7 @@ TEST_F(Win32WindowTest, MaximisedItStaysSoAndRestoredItIsAsDesigned) {
   ::SendMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
   ProcessPendingMessages();
   EXPECT_FALSE(::IsZoomed(window_));
-  RECT outer{};
-  ::GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.left, 192);
-  EXPECT_EQ(outer.top, 125);
-  EXPECT_EQ(outer.right - outer.left, 271);
-  EXPECT_EQ(outer.bottom - outer.top, 273);
+  EXPECT_EQ(PlaceAndOuterSize(window_), kDesignedPlaceAndOuterSize);
 }
 
 TEST_F(Win32WindowTest, ComponentsSitAtTheirDesignedPlaces) {
