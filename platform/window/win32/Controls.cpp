@@ -112,9 +112,9 @@ bool HeldDown(int key) {
 // What looks like a line break in a text box is one: the EDIT control breaks lines only at
 // CR LF and would show an LF, lone CR, U+2028 or U+2029 inside one line, so every way text comes
 // in goes through InsertWithBoxBreaks: a typed character or an input method's (WM_CHAR,
-// WM_IME_CHAR; the control types CR LF for CR and LF itself, U+2028 inside the line), and every
-// paste. The control pastes Shift+Insert itself, without WM_PASTE, and Ctrl+V may take the same
-// way, so both keys are taken here as the paste they are.
+// WM_IME_CHAR, WM_IME_COMPOSITION; the control would type U+2028 and U+2029 inside the line),
+// and every paste. The control pastes Shift+Insert itself, without WM_PASTE, and Ctrl+V may take
+// the same way, so both keys are taken here as the paste they are.
 //
 // Tab into a box leaves its text unselected and the caret where it was, as in the Qt box: the
 // system's dialog keys select the whole text of an edit control that asks for it
