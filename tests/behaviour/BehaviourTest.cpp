@@ -126,6 +126,14 @@ Component FocusedComponent(TForm1& form) {
   return Component::None;
 }
 
+TControl& ControlNamed(TForm1& form, Component component) {
+  if (component == Component::Memo1)
+    return *form.Memo1;
+  if (component == Component::Memo2)
+    return *form.Memo2;
+  return *form.Button1;
+}
+
 // Every way the scenario's end differs from `expected`, one sentence each.
 std::vector<std::string> Differences(const Outcome& expected, TForm1& form,
                                      const std::vector<BoxSeen>& boxes, bool wrapAllowed) {
@@ -174,8 +182,13 @@ std::vector<std::string> Differences(const Outcome& expected, TForm1& form,
                                               : wantedMemo2));
   }
 
-  differ("the focus", std::string(ComponentName(FocusedComponent(form))),
+  const Component focus = FocusedComponent(form);
+  differ("the focus", std::string(ComponentName(focus)),
          std::string(ComponentName(expected.focus)));
+  // Wherever the focus is, the user can see it: the form scrolls the focused component into view.
+  if (focus != Component::None && !g_driver->InView(ControlNamed(form, focus))) {
+    found.push_back("the focused " + std::string(ComponentName(focus)) + " is out of view");
+  }
   return found;
 }
 

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QWheelEvent>
 #include <QWindow>
 #include <memory>
 
@@ -177,6 +178,31 @@ class QtWindowDriver final : public WindowDriver {
     mime->setData(QStringLiteral("text/plain"),
                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     QApplication::clipboard()->setMimeData(mime);
+  }
+
+  bool InView(TControl& control) const override {
+    QScrollArea& area = Form()->Native().window;
+    const QWidget& widget = control.Native().Widget();
+    const QRect at(widget.mapTo(area.viewport(), QPoint(0, 0)), widget.size());
+    return at.intersects(area.viewport()->rect());
+  }
+
+  // To the widget under the pointer, and on to each parent in turn while none takes it, as Qt
+  // delivers the window system's wheel (it passes on no wheel event made in the program).
+  void WheelAtTheMiddleOf(TControl& control, int notches) override {
+    QWidget& widget = control.Native().Widget();
+    const QPoint middle = widget.rect().center();
+    const QPointF global = widget.mapToGlobal(QPointF(middle));
+    QWidget* under = widget.childAt(middle);
+    for (QWidget* target = under != nullptr ? under : &widget; target != nullptr;
+         target = target->isWindow() ? nullptr : target->parentWidget()) {
+      QWheelEvent wheel(target->mapFromGlobal(global), global, QPoint(), QPoint(0, 120 * notches),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      if ((QApplication::sendEvent(target, &wheel) && wheel.isAccepted()) ||
+          target->testAttribute(Qt::WA_NoMousePropagation)) {
+        break;
+      }
+    }
   }
 
   void ClickAtTheMiddleOf(TControl& control) override {

@@ -51,4 +51,8 @@ Step Click(Component component) {
   return Step{Step::Action::Click, {}, Key::Enter, kNoModifier, component};
 }
 
+Step Wheel(Component component, int notches) {
+  return Step{Step::Action::Wheel, {}, Key::Enter, kNoModifier, component, notches};
+}
+
 }  // namespace tf::test

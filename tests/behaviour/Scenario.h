@@ -40,13 +40,14 @@ enum class Key {
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 struct Step {
-  enum class Action { Type, Compose, Press, Paste, Click } action;
+  enum class Action { Type, Compose, Press, Paste, Click, Wheel } action;
   // Type: characters typed one by one; Compose: the text an input method commits at once;
   // Paste: UTF-8 bytes, maybe not valid.
   std::string text = {};
   Key key = Key::Enter;  // Press, and the key a Paste is made with
   unsigned modifiers = kNoModifier;
-  Component target = Component::None;  // Click
+  Component target = Component::None;  // Click, Wheel
+  int notches = 0;                     // Wheel: away from the user (up) when positive
 };
 
 // Characters typed as key strokes into the focused component; "\n" is the Enter key.
@@ -59,6 +60,8 @@ Step Press(Key key, unsigned modifiers = kNoModifier);
 Step Paste(std::string_view bytes, Key key = Key::V, unsigned modifiers = kControl);
 // A left click at the middle of the component.
 Step Click(Component component);
+// The mouse wheel turned by `notches` with the pointer at the middle of the component.
+Step Wheel(Component component, int notches);
 
 // Rows of the backend-difference table in docs/architecture.md that a scenario may rely on.
 // A scenario that names none must come out the same on both backends.

@@ -124,6 +124,14 @@ const auto kScenarios = std::to_array<Scenario>({
     {"Typed_HexadecimalAndSigns",
      {Type("$FF\n 0x1\n+2\n-5"), Click(kButton1)},
      Converted(Lines({"$FF", " 0x1", "+2", "-5"}), Values({255, 3, 3, -5}))},
+    // Keys with one behaviour on both backends, the one the system's own text box has.
+    {"Memo1_CtrlJ_CtrlM_AreLineBreaks",
+     {Type("9"), Press(Key::J, kControl), Type("2"), Press(Key::M, kControl), Type("4\n1\n7"),
+      Click(kButton1)},
+     WorkedExampleRan()},
+    {"Memo1_AltDigit_TypesNothing",
+     {Type("5"), Press(Key::One, kAlt)},
+     NotRun(Lines({"5"}), kMemo1)},
     {"Memo1_Escape_DoesNothing", {Type("5"), Press(Key::Escape)}, NotRun(Lines({"5"}), kMemo1)},
     {"Memo1_ArrowsMoveTheCaret",
      {Type("5"), Press(Key::Left), Type("1"), Press(Key::Up), Press(Key::Down)},
@@ -159,6 +167,14 @@ const auto kScenarios = std::to_array<Scenario>({
      {Press(Key::Tab, kShift), Press(Key::Left)},
      NotRun(Lines({}), kMemo2)},
     {"Button1_Up_ToMemo2", {Press(Key::Tab, kShift), Press(Key::Up)}, NotRun(Lines({}), kMemo2)},
+    // Ctrl+Tab and Ctrl+Shift+Tab move the focus as Tab and Shift+Tab do.
+    {"CtrlTab_Memo1ToMemo2", {Press(Key::Tab, kControl)}, NotRun(Lines({}), kMemo2)},
+    {"CtrlTab_Button1WrapsToMemo1",
+     {Press(Key::Tab, kShift), Press(Key::Tab, kControl)},
+     NotRun(Lines({}), kMemo1)},
+    {"CtrlShiftTab_Memo1WrapsToButton1",
+     {Press(Key::Tab, kControl | kShift)},
+     NotRun(Lines({}), kButton1)},
     // The text stays as it was, the caret where it was: the next key types, it replaces nothing.
     {"Tab_IntoMemo1_KeepsTheCaret",
      {Type("5"), Press(Key::Tab), Press(Key::Tab), Press(Key::Tab), Type("6")},
@@ -348,6 +364,12 @@ const auto kScenarios = std::to_array<Scenario>({
      .steps = {Type(kWorkedExample), Press(Key::Tab), Press(Key::Tab), Press(Key::Space)},
      .expected = WorkedExampleRan(),
      .pixelsPerInch = 192},
+    // Button1 lies below the window at 144 dpi: the wheel over Memo1, which has nothing to
+    // scroll, scrolls the form, and the click reaches the button.
+    {.name = "Density144_WheelOverMemo1_ThenClick",
+     .steps = {Type(kWorkedExample), Wheel(kMemo1, -3), Click(kButton1)},
+     .expected = WorkedExampleRan(),
+     .pixelsPerInch = 144},
     {.name = "Density120_LeadingZeros",
      .steps = {Paste(std::string(100, '0') + "5"), Press(Key::Tab, kShift), Press(Key::Space)},
      .expected = Converted(Wrapped(std::string(100, '0') + "5"), ZeroPerRowThen(5)),

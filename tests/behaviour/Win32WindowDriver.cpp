@@ -168,6 +168,26 @@ class Win32WindowDriver final : public WindowDriver {
 
   void ClickAtTheMiddleOf(TControl& control) override { ClickAt(control.Native().Window()); }
 
+  bool InView(TControl& control) const override {
+    HWND form = Form()->Native().window;
+    RECT client{};
+    ::GetClientRect(form, &client);
+    ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT at{};
+    ::GetWindowRect(control.Native().Window(), &at);
+    RECT shown{};
+    return ::IntersectRect(&shown, &client, &at) != FALSE;
+  }
+
+  void WheelAtTheMiddleOf(TControl& control, int notches) override {
+    MovePointerTo(control.Native().Window());
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    SendInputs({wheel});
+  }
+
   // Handles what is in the queue until it has stayed empty for a while: input that SendInput
   // queued, and the messages it leads to, arrive over a few turns.
   void Settle() override {

@@ -40,18 +40,24 @@ void WindowDriver::Play(const Step& step) {
       PutOnClipboard(step.text);
       PressKey(step.key, step.modifiers);
       break;
-    case Step::Action::Click: {
-      TControl* control = form_->Button1;
-      if (step.target == Component::Memo1) {
-        control = form_->Memo1;
-      } else if (step.target == Component::Memo2) {
-        control = form_->Memo2;
-      }
-      ClickAtTheMiddleOf(*control);
+    case Step::Action::Click:
+      ClickAtTheMiddleOf(ControlOf(step.target));
       break;
-    }
+    case Step::Action::Wheel:
+      WheelAtTheMiddleOf(ControlOf(step.target), step.notches);
+      break;
   }
   Settle();
+}
+
+TControl& WindowDriver::ControlOf(Component component) const {
+  if (component == Component::Memo1) {
+    return *form_->Memo1;
+  }
+  if (component == Component::Memo2) {
+    return *form_->Memo2;
+  }
+  return *form_->Button1;
 }
 
 void WindowDriver::Stop() {

@@ -36,9 +36,12 @@ class WindowDriver {
   const std::vector<BoxSeen>& Boxes() const { return boxes_; }
   // Destroys the form.
   void Stop();
+  // Whether some of `control` lies in the part of the form's client that the window shows.
+  virtual bool InView(TControl& control) const = 0;
 
  protected:
   TForm1* Form() const { return form_.get(); }
+  TControl& ControlOf(Component component) const;
   // For the backend's box watcher: a box it found shown, before it closes it with OK.
   void SeeBox(std::string text, std::string caption);
 
@@ -52,6 +55,7 @@ class WindowDriver {
   // Puts the bytes on the clipboard as the system's plain text, as another program's copy does.
   virtual void PutOnClipboard(std::string_view bytes) = 0;
   virtual void ClickAtTheMiddleOf(TControl& control) = 0;
+  virtual void WheelAtTheMiddleOf(TControl& control, int notches) = 0;
   // Handles the events that input and the work it set off are still to deliver.
   virtual void Settle() = 0;
 

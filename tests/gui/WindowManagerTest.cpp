@@ -1,10 +1,13 @@
 // Form1 under a real window manager (openbox on an X display of the test's own, see
 // own-display.sh): what the window manager does to the window, which no offscreen test can
-// show. A window minimised behind the failure box is restored and active once the box closes.
+// show. The designed outer size is the rule of the normal state: maximised by the window
+// manager the window stays so, and restored it is 271 x 273 at its place again. A window
+// minimised behind the failure box is restored and active once the box closes.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
+#include "tests/gui/WindowManagerRequests.h"
 #include "ui/Unit1.h"
 
 class WindowManagerTest : public QObject {
@@ -22,6 +26,28 @@ class WindowManagerTest : public QObject {
   void cleanup() {
     tf::ErrorBox::SetObserver(nullptr);
     form_.reset();
+  }
+
+  // As the maximise box, a double click on the title or a tool asks it: the window takes the
+  // screen's free area and keeps it (frame extents that change with the state make no resize of
+  // the window's own), and is back at its designed place and outer size once restored.
+  void maximisedByTheWindowManagerStaysSoAndRestoresToTheDesign() {
+    QWidget& window = Window();
+    const QRect designed(192, 125, 271, 273);
+    QTRY_COMPARE(window.frameGeometry(), designed);
+    const QRect screen = window.screen()->availableGeometry();
+
+    QVERIFY(tf::test::AskToMaximise(window.winId(), true));
+    QTRY_VERIFY(window.isMaximized());
+    QTRY_COMPARE(window.frameGeometry(), screen);
+    // Once the frame's new extents have come in, nothing takes the state back.
+    QTest::qWait(500);
+    QVERIFY(window.isMaximized());
+    QCOMPARE(window.frameGeometry(), screen);
+
+    QVERIFY(tf::test::AskToMaximise(window.winId(), false));
+    QTRY_VERIFY(!window.isMaximized());
+    QTRY_COMPARE(window.frameGeometry(), designed);
   }
 
   // The user minimises the main window while the box is shown (its minimise box still works

@@ -44,8 +44,8 @@ inline INPUT KeyInput(WORD key, bool release, bool extended = false) {
   return input;
 }
 
-// A left click at the middle of `window`, with the pointer moved there first.
-inline void ClickAt(HWND window) {
+// The pointer moved to the middle of `window`; the input that does it.
+inline INPUT PointerTo(HWND window) {
   RECT at{};
   ::GetWindowRect(window, &at);
   const int x = (at.left + at.right) / 2;
@@ -58,6 +58,16 @@ inline void ClickAt(HWND window) {
   move.mi.dx = normalized(x, ::GetSystemMetrics(SM_CXSCREEN));
   move.mi.dy = normalized(y, ::GetSystemMetrics(SM_CYSCREEN));
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return move;
+}
+
+inline void MovePointerTo(HWND window) {
+  SendInputs({PointerTo(window)});
+}
+
+// A left click at the middle of `window`, with the pointer moved there first.
+inline void ClickAt(HWND window) {
+  const INPUT move = PointerTo(window);
   INPUT down = move;
   down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
   INPUT up = move;

@@ -216,9 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Memo1Texts, Win32ClickTest, testing::ValuesIn(kClickCas
 // a bound with the sharing-violation code, and the window goes on answering. Before, the click
 // waited for good with the window frozen.
 // The user minimises the main window while the box is shown; OK brings it back, active, with
-// the focus where it was.
+// the focus where it was: on Button1, which the click gave it.
 TEST_F(Win32WindowTest, AWindowMinimisedBehindTheBoxIsRestoredAndActiveAfterIt) {
-  HWND focus = ::GetFocus();
   bool minimised = false;
   const ErrorBoxSeen seen = Click([&] {
     ::ShowWindow(window_, SW_MINIMIZE);
@@ -229,7 +228,7 @@ TEST_F(Win32WindowTest, AWindowMinimisedBehindTheBoxIsRestoredAndActiveAfterIt) 
   ASSERT_TRUE(minimised);
   EXPECT_FALSE(::IsIconic(window_));
   EXPECT_EQ(::GetActiveWindow(), window_);
-  EXPECT_EQ(::GetFocus(), focus);
+  EXPECT_EQ(::GetFocus(), Button1());
 }
 
 TEST_F(Win32WindowTest, AClickWhileAnotherRunHoldsTheDataFileGivesUpWithCode32) {
@@ -457,13 +456,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, Win32MemoRowsTest, testing::ValuesIn(kRowsCases)
 
 // ---- layout, settings, the application window ---------------------------------------------
 
-TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
+// The window's place and outer size: left, top, width, height.
+std::array<LONG, 4> PlaceAndOuterSize(HWND window) {
   RECT outer{};
-  ::GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.left, 192);
-  EXPECT_EQ(outer.top, 125);
-  EXPECT_EQ(outer.right - outer.left, 271);
-  EXPECT_EQ(outer.bottom - outer.top, 273);
+  ::GetWindowRect(window, &outer);
+  return {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+}
+constexpr std::array<LONG, 4> kDesignedPlaceAndOuterSize{192, 125, 271, 273};
+
+TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
+  EXPECT_EQ(PlaceAndOuterSize(window_), kDesignedPlaceAndOuterSize);
   EXPECT_EQ(TextOf(window_), L"Типизированные файлы");
   EXPECT_EQ(form_->Caption(), "Типизированные файлы");
   const auto style = static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE));
@@ -471,6 +473,29 @@ TEST_F(Win32WindowTest, TheFormOpensAtItsDesignedPlaceAndOuterSize) {
        {DWORD{WS_THICKFRAME}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX}, DWORD{WS_MAXIMIZEBOX}})
     EXPECT_EQ(style & part, part);
   EXPECT_FALSE(::IsZoomed(window_) || ::IsIconic(window_));
+}
+
+// Maximised as its maximise box asks the system, the window covers the work area and stays so;
+// restored, it is back at its designed place and outer size.
+TEST_F(Win32WindowTest, MaximisedItStaysSoAndRestoredItIsAsDesigned) {
+  ::SendMessageW(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ProcessPendingMessages();
+  EXPECT_TRUE(::IsZoomed(window_));
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  ::MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT covered{};
+  ::IntersectRect(&covered, &client, &work);
+  // The frame lies beyond the work area's edges; the client fills the rest of it.
+  EXPECT_GT(covered.right - covered.left, (work.right - work.left) * 9 / 10);
+  EXPECT_GT(covered.bottom - covered.top, (work.bottom - work.top) * 8 / 10);
+
+  ::SendMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ProcessPendingMessages();
+  EXPECT_FALSE(::IsZoomed(window_));
+  EXPECT_EQ(PlaceAndOuterSize(window_), kDesignedPlaceAndOuterSize);
 }
 
 TEST_F(Win32WindowTest, ComponentsSitAtTheirDesignedPlaces) {

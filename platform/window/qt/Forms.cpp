@@ -197,8 +197,15 @@ void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {
 
 // The designed size includes the frame, which the window system reports only once the window
 // is shown (and a window manager may report it later still, with a move); the client is fitted
-// again whenever the reported frame changes, and never against the user's own resizing.
+// again whenever the reported frame changes, and never against the user's own resizing. It is
+// the rule of the normal state only: a maximised, full-screen or minimised window has the size
+// the window manager gives it, whose frame may differ too, and is fitted again once it is
+// normal (the window manager puts it back at its place).
 void FormWindow::FitOuterSize() {
+  if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0) {
+    fittedMargins_.reset();
+    return;
+  }
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (fittedMargins_ == frame) {
     return;
@@ -216,6 +223,13 @@ void FormWindow::showEvent(QShowEvent* event) {
 void FormWindow::moveEvent(QMoveEvent* event) {
   QScrollArea::moveEvent(event);
   FitOuterSize();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QScrollArea::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    FitOuterSize();
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -67,7 +67,8 @@ class TMemoLines::Impl {
 };
 
 // The top-level window of a form: a scroll area over the form's client, so that the parts of
-// the client beyond a small window stay reachable. Keeps its designed outer size, frame included.
+// the client beyond a small window stay reachable. Keeps its designed outer size, frame included,
+// while it is in its normal state.
 class FormWindow : public QScrollArea {
  public:
   FormWindow();
@@ -77,6 +78,7 @@ class FormWindow : public QScrollArea {
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +38,29 @@ void TControl::Impl::DeliverClicksTo(TButton& button) {
                    [&button] { Application->Guarded([&button] { button.Click(); }); });
 }
 
+namespace {
+
+// Ctrl+Tab moves the focus as Tab does, and Ctrl+Shift+Tab as Shift+Tab, as the system's dialog
+// keys do on Windows; Qt leaves both to the focused widget, and its text boxes and buttons do
+// nothing with them. The direction (true: forward) when `event` is such a key.
+std::optional<bool> ControlTabDirection(const QKeyEvent& event) {
+  const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+  if (!tab || (event.modifiers() & Qt::ControlModifier) == 0 ||
+      (event.modifiers() & Qt::AltModifier) != 0) {
+    return std::nullopt;
+  }
+  return event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier) == 0;
+}
+
+}  // namespace
+
+// The focus steps go up to the form's scroll area, which scrolls the newly focused component
+// into view.
 void FormButton::keyPressEvent(QKeyEvent* event) {
+  if (const std::optional<bool> forward = ControlTabDirection(*event)) {
+    focusNextPrevChild(*forward);
+    return;
+  }
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -79,6 +102,16 @@ QString WithBoxBreaks(const QString& text) {
 
 void FormTextBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held = event->modifiers();
+  if (const std::optional<bool> forward = ControlTabDirection(*event)) {
+    focusNextPrevChild(*forward);
+    return;
+  }
+  // A key with Alt held types nothing, as in the system's text box on Windows, where it is a
+  // system key (Qt would type Alt+1 as "1"). AltGr is no Alt here: its characters are typed.
+  if ((held & Qt::AltModifier) != 0 && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   // A key whose text is a line break (U+2028 from a keyboard layout or a typing tool; LF and CR
   // of Ctrl+J and Ctrl+M) types the box's one break, as the system's own text box does; Qt

@@ -142,6 +142,11 @@ void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::str
 
   HWND active = ::GetActiveWindow();
   HWND focus = ::GetFocus();
+  // Whenever the form is activated again (also later, by the system, after a restore), the
+  // focus goes back to the control that had it.
+  if (TForm* form = FormOfWindow(active);
+      form != nullptr && focus != nullptr && ::IsChild(active, focus) != FALSE)
+    form->Native().lastFocus = focus;
   // The box comes up on the monitor of the window that was active: it is centred on its owner.
   if (active != nullptr) {
     RECT at{};
@@ -188,6 +193,15 @@ LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback) noex
 
 void ProcessMessage(MSG& message) {
   if (TForm* form = FormOfWindow(::GetAncestor(message.hwnd, GA_ROOT))) {
+    // The wheel goes to the component under the pointer, as on Qt (the system may give it to
+    // the focused one): a box scrolls itself, anything else scrolls the form.
+    if (message.message == WM_MOUSEWHEEL) {
+      POINT at = message.pt;
+      HWND formWindow = form->Native().window;
+      ::ScreenToClient(formWindow, &at);
+      HWND under = ::ChildWindowFromPointEx(formWindow, at, CWP_SKIPINVISIBLE);
+      message.hwnd = under != nullptr ? under : formWindow;
+    }
     if (message.message == WM_KEYDOWN) {
       // No cancel button: Escape does nothing (a multi-line EDIT would close its parent).
       if (message.wParam == VK_ESCAPE)

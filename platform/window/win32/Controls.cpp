@@ -39,6 +39,7 @@ LRESULT ButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: {
       const LRESULT result = CallSystemProcedure(window, message, wParam, lParam);
       ::SendMessageW(window, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      ScrollIntoView(window);
       return result;
     }
     case WM_KILLFOCUS: {
@@ -111,9 +112,9 @@ bool HeldDown(int key) {
 // What looks like a line break in a text box is one: the EDIT control breaks lines only at
 // CR LF and would show an LF, lone CR, U+2028 or U+2029 inside one line, so every way text comes
 // in goes through InsertWithBoxBreaks: a typed character or an input method's (WM_CHAR,
-// WM_IME_CHAR; the control types CR LF for CR and LF itself, U+2028 inside the line), and every
-// paste. The control pastes Shift+Insert itself, without WM_PASTE, and Ctrl+V may take the same
-// way, so both keys are taken here as the paste they are.
+// WM_IME_CHAR, WM_IME_COMPOSITION; the control would type U+2028 and U+2029 inside the line),
+// and every paste. The control pastes Shift+Insert itself, without WM_PASTE, and Ctrl+V may take
+// the same way, so both keys are taken here as the paste they are.
 //
 // Tab into a box leaves its text unselected and the caret where it was, as in the Qt box: the
 // system's dialog keys select the whole text of an edit control that asks for it
@@ -121,6 +122,19 @@ bool HeldDown(int key) {
 LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE)
     return CallSystemProcedure(window, message, wParam, lParam) & ~LRESULT{DLGC_HASSETSEL};
+  if (message == WM_SETFOCUS) {
+    const LRESULT result = CallSystemProcedure(window, message, wParam, lParam);
+    ScrollIntoView(window);
+    return result;
+  }
+  if (message == WM_MOUSEWHEEL) {
+    // A box that cannot scroll further leaves the wheel to the form, as the Qt box does.
+    const LRESULT firstRow = ::SendMessageW(window, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const LRESULT result = CallSystemProcedure(window, message, wParam, lParam);
+    if (::SendMessageW(window, EM_GETFIRSTVISIBLELINE, 0, 0) == firstRow)
+      ::SendMessageW(::GetParent(window), message, wParam, lParam);
+    return result;
+  }
   if ((::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) != 0)
     return CallSystemProcedure(window, message, wParam, lParam);
   constexpr WPARAM kCtrlV = 0x16;  // the character Ctrl+V types
@@ -136,14 +150,19 @@ LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         ::SendMessageW(window, WM_PASTE, 0, 0);
         return 0;
       }
-      [[fallthrough]];
-    case WM_IME_CHAR:
       if (IsLineBreak(wParam)) {
         const auto typed = static_cast<wchar_t>(wParam);
         InsertWithBoxBreaks(window, std::wstring_view(&typed, 1));
         return 0;
       }
       break;
+    case WM_IME_CHAR: {
+      // Every character, not only a break: the system would post the others back as WM_CHAR,
+      // to come in after the breaks put in here at once.
+      const auto committed = static_cast<wchar_t>(wParam);
+      InsertWithBoxBreaks(window, std::wstring_view(&committed, 1));
+      return 0;
+    }
     case WM_IME_COMPOSITION:
       // The control puts an input method's result in itself; one with a line break goes in
       // here, and the control is left the rest of the message (the text still being composed).

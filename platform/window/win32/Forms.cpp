@@ -36,6 +36,9 @@ void FocusForActivation(TForm::Impl& form) {
     ::SetFocus(target);
 }
 
+// One step of the scroll bars' arrows, in pixels.
+constexpr int kScrollStep = 16;
+
 // Moves the client to `position` along `bar`, kept within what the components' extent leaves
 // beyond the client: the offset is the form's own, and the children move with it.
 void ScrollTo(TForm::Impl& form, int bar, int position) {
@@ -86,13 +89,12 @@ void Scroll(TForm::Impl& form, int bar, WPARAM request) {
   ::GetScrollInfo(form.window, bar, &info);
   int position = info.nPos;
   const int page = static_cast<int>(info.nPage);
-  constexpr int kStep = 16;
   switch (LOWORD(request)) {
     case SB_LINEUP:
-      position -= kStep;
+      position -= kScrollStep;
       break;
     case SB_LINEDOWN:
-      position += kStep;
+      position += kScrollStep;
       break;
     case SB_PAGEUP:
       position -= page;
@@ -114,6 +116,21 @@ void Scroll(TForm::Impl& form, int bar, WPARAM request) {
       break;
   }
   ScrollTo(form, bar, position);
+}
+
+// The wheel scrolls the form as the Qt form's scroll area does: the system's lines per notch,
+// each a step of the scroll bars' arrows.
+void ScrollByWheel(TForm::Impl& form, WPARAM wParam) {
+  UINT lines = 3;
+  ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  if (lines == WHEEL_PAGESCROLL) {
+    RECT client{};
+    ::GetClientRect(form.window, &client);
+    lines = static_cast<UINT>(std::max<LONG>(client.bottom / kScrollStep, 1));
+  }
+  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  const int pixels = delta * static_cast<int>(lines) * kScrollStep / WHEEL_DELTA;
+  ScrollTo(form, SB_VERT, static_cast<int>(form.scroll.y) - pixels);
 }
 
 LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -160,6 +177,9 @@ LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_VSCROLL:
       Scroll(form, SB_VERT, wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      ScrollByWheel(form, wParam);
       return 0;
     case WM_CLOSE:
       // No handler refuses; the main form's close ends the application.
@@ -279,6 +299,34 @@ TForm* FormOfWindow(HWND window) {
   if (window == nullptr || ::GetClassLongPtrW(window, GCW_ATOM) != FormClass())
     return nullptr;
   return reinterpret_cast<TForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// The offset along one axis that shows the part from `start` to `end` (client coordinates at
+// `offset`) in a page of `page`: unchanged when it is in view, else as little moved as shows it
+// whole, or its start when it is larger than the page.
+LONG OffsetShowing(LONG start, LONG end, LONG page, LONG offset) {
+  if (start >= 0 && end <= page)
+    return offset;
+  if (start < 0 || end - start > page)
+    return offset + start;
+  return offset + end - page;
+}
+
+void ScrollIntoView(HWND control) {
+  HWND parent = ::GetParent(control);
+  TForm* owner = FormOfWindow(parent);
+  if (owner == nullptr)
+    return;
+  TForm::Impl& form = owner->Native();
+  RECT client{};
+  ::GetClientRect(parent, &client);
+  RECT at{};
+  ::GetWindowRect(control, &at);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+  ScrollTo(form, SB_HORZ,
+           static_cast<int>(OffsetShowing(at.left, at.right, client.right, form.scroll.x)));
+  ScrollTo(form, SB_VERT,
+           static_cast<int>(OffsetShowing(at.top, at.bottom, client.bottom, form.scroll.y)));
 }
 
 TButton* ButtonOf(const TForm& form, HWND control) {

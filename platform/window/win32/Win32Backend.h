@@ -130,6 +130,10 @@ LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback = 0) 
 // The form whose top-level window is `window`, or nullptr.
 TForm* FormOfWindow(HWND window);
 
+// Scrolls the form of `control` so that the control is in view, all of it where it fits: the
+// focus never rests on a component that cannot be seen (as the Qt form's scroll area does).
+void ScrollIntoView(HWND control);
+
 // One turn of the event loop for a message already taken from the queue: the dialog keys
 // (Tab, Shift+Tab, Enter on the focused button, Escape doing nothing), then translation and
 // dispatch. Tests feed posted messages through it.
