@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +18,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/window/Application.h"
+#include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -45,7 +47,9 @@ int Run(int argc, char** argv) {
   if (Form1 == nullptr)
     return 1;  // the failure display has said why
   Form1->Show();
-  Form1->Memo1->SetText(input);
+  Form1->Native()
+      .window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+      ->setPlainText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())));
   // The window program holds the typed lines only in Memo1: the file's copy goes.
   std::string().swap(input);
   QApplication::processEvents();

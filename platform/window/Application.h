@@ -46,14 +46,14 @@ class TApplication {
 
   // Runs `action`; an error that escapes it is shown by the failure display and goes no further.
   void Guarded(const std::function<void()>& action) noexcept;
-  // The failure display: a modal error box with `message` (final "." rule) and the title.
-  void ShowException(std::string_view message);
 
   std::function<void()> OnInitialize;
 
  private:
   void AddForm(std::unique_ptr<TForm> form);
   void HandleCurrentException() noexcept;
+  // The failure display: a modal error box with `message` (final "." rule) and the title.
+  void ShowException(std::string_view message);
 
   std::unique_ptr<Impl> impl_;
   std::string title_;

@@ -50,7 +50,6 @@ class TControl : public TComponent {
   class Impl;  // the backend's window object behind the control
   ~TControl() override;
 
-  void SetFocus();
   bool Focused() const;
   Impl& Native() const noexcept { return *impl_; }
 
@@ -69,7 +68,6 @@ class TForm : public TComponent {
 
   std::string Caption() const;
   void Show();
-  void Close();
   // The component of that name, or nullptr.
   TComponent* FindComponent(std::string_view name) const;
   // The components in their stored order.

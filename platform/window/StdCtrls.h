@@ -14,7 +14,6 @@ namespace tf {
 class TLabel : public TControl {
  public:
   TLabel(std::string name, std::unique_ptr<Impl> impl);
-  std::string Caption() const;
 };
 
 class TButton : public TControl {
@@ -66,10 +65,6 @@ class TMemo : public TControl {
   TMemo(std::string name, std::unique_ptr<Impl> impl);
   ~TMemo() override;
   TMemoLines& Lines() noexcept { return lines_; }
-  // The whole text, line breaks as "\n".
-  std::string Text() const;
-  void SetText(std::string_view text);
-  bool ReadOnly() const;
 
  private:
   TMemoLines lines_;

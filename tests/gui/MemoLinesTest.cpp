@@ -190,15 +190,15 @@ class MemoLinesTest : public QObject {
 
   void appendsAfterEmptyingGiveOneLineEach() {
     tf::TMemoLines& lines = form_->Memo2->Lines();
-    form_->Memo2->SetText("old\ntext");
+    EditOf(*form_->Memo2).setPlainText(QStringLiteral("old\ntext"));
     lines.Clear();
-    QCOMPARE(form_->Memo2->Text(), std::string());
+    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string());
     lines.BeginUpdate();
     for (const char* line : {"3", "7", "7"}) {
       lines.Append(line);
     }
     lines.EndUpdate();
-    QCOMPARE(form_->Memo2->Text(), std::string("3\n7\n7\n"));
+    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("3\n7\n7\n"));
     QCOMPARE(lines.Count(), 3);
     QVERIFY(!EditOf(*form_->Memo2).document()->isUndoAvailable());
   }
@@ -210,20 +210,20 @@ class MemoLinesTest : public QObject {
     QCOMPARE(lines.Count(), 1);
     lines.Append("2");
     lines.EndUpdate();
-    QCOMPARE(form_->Memo2->Text(), std::string("1\n2\n"));
+    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("1\n2\n"));
   }
 
   // A box whose last line is not empty: line Count() lies past the text, so the append lands
   // at its end.
   void appendToTextWithoutFinalBreakLandsAtTheEnd() {
-    form_->Memo2->SetText("ab");
+    EditOf(*form_->Memo2).setPlainText(QStringLiteral("ab"));
     form_->Memo2->Lines().Append("c");
-    QCOMPARE(form_->Memo2->Text(), std::string("abc\n"));
+    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("abc\n"));
   }
 
   void appendLeavesTheUserSelectionAlone() {
     QPlainTextEdit& edit = EditOf(*form_->Memo2);
-    form_->Memo2->SetText("1\n");
+    EditOf(*form_->Memo2).setPlainText(QStringLiteral("1\n"));
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(0);
     cursor.setPosition(1, QTextCursor::KeepAnchor);

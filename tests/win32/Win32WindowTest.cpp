@@ -534,8 +534,11 @@ TEST_F(Win32WindowTest, ComponentsSitAtTheirDesignedPlaces) {
 }
 
 TEST_F(Win32WindowTest, Memo2IsReadOnlyAndDrawnWithTheWindowColour) {
-  EXPECT_TRUE(form_->Memo2->ReadOnly());
-  EXPECT_FALSE(form_->Memo1->ReadOnly());
+  const auto readOnly = [](HWND box) {
+    return (::GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) != 0;
+  };
+  EXPECT_TRUE(readOnly(Memo2()));
+  EXPECT_FALSE(readOnly(Memo1()));
   HDC dc = ::GetDC(window_);
   // A read-only EDIT asks its parent for the colours of a static control.
   const auto brushFor = [&](HWND control) {

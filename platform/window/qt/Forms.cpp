@@ -322,8 +322,4 @@ std::string TForm::Caption() const {
 void TForm::Show() {
   impl_->window.show();
 }
-void TForm::Close() {
-  impl_->window.close();
-}
-
 }  // namespace tf

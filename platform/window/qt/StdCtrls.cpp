@@ -4,7 +4,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -20,15 +19,8 @@
 
 namespace tf {
 
-void TControl::SetFocus() {
-  impl_->Widget().setFocus(Qt::OtherFocusReason);
-}
 bool TControl::Focused() const {
   return impl_->Widget().hasFocus();
-}
-
-std::string TLabel::Caption() const {
-  return static_cast<QLabel&>(Native().Widget()).text().toStdString();
 }
 
 // The click is the one place where the program's own code runs from a Qt event, so the
@@ -167,26 +159,6 @@ void FormButton::paintEvent(QPaintEvent* /*event*/) {
     option.features |= QStyleOptionButton::DefaultButton;
   }
   painter.drawControl(QStyle::CE_PushButton, option);
-}
-
-namespace {
-
-QPlainTextEdit& EditOf(const TControl& memo) {
-  return static_cast<QPlainTextEdit&>(memo.Native().Widget());
-}
-
-}  // namespace
-
-std::string TMemo::Text() const {
-  return EditOf(*this).toPlainText().toStdString();
-}
-
-void TMemo::SetText(std::string_view text) {
-  EditOf(*this).setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-bool TMemo::ReadOnly() const {
-  return EditOf(*this).isReadOnly();
 }
 
 }  // namespace tf

@@ -435,8 +435,4 @@ void TForm::Show() {
   ::UpdateWindow(impl_->window);
 }
 
-void TForm::Close() {
-  ::SendMessageW(impl_->window, WM_CLOSE, 0, 0);
-}
-
 }  // namespace tf

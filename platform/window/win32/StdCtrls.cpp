@@ -58,15 +58,8 @@ std::size_t RowLength(HWND edit, std::size_t rowStart) {
 
 }  // namespace
 
-void TControl::SetFocus() {
-  ::SetFocus(impl_->Window());
-}
 bool TControl::Focused() const {
   return ::GetFocus() == impl_->Window();
-}
-
-std::string TLabel::Caption() const {
-  return win32::Utf8FromWide(WindowText(Native().Window()));
 }
 
 // The rows of the text as the control breaks it. Each line up to CR LF that surely fits is one
@@ -169,18 +162,6 @@ void TMemoLines::Impl::InsertAtEnd(std::string_view lines) {
   const int end = ::GetWindowTextLengthW(edit_);
   Send(edit_, EM_SETSEL, static_cast<WPARAM>(end), end);
   Send(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
-}
-
-std::string TMemo::Text() const {
-  return win32::Utf8FromWide(win32::WithoutCr(WindowText(Native().Window())));
-}
-
-void TMemo::SetText(std::string_view text) {
-  ::SetWindowTextW(Native().Window(), win32::WithCrLf(win32::WideFromUtf8(text)).c_str());
-}
-
-bool TMemo::ReadOnly() const {
-  return (::GetWindowLongPtrW(Native().Window(), GWL_STYLE) & ES_READONLY) != 0;
 }
 
 }  // namespace tf

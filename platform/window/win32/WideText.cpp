@@ -49,14 +49,4 @@ std::wstring WithCrLf(std::wstring_view text) {
   return result;
 }
 
-std::wstring WithoutCr(std::wstring_view text) {
-  std::wstring result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
-      result += text[i];
-  }
-  return result;
-}
-
 }  // namespace tf::win32

@@ -13,6 +13,5 @@ std::string Utf8FromWide(std::wstring_view text);
 
 // Text boxes end their lines with CR LF; the layer's texts with "\n".
 std::wstring WithCrLf(std::wstring_view text);
-std::wstring WithoutCr(std::wstring_view text);
 
 }  // namespace tf::win32
