@@ -2,10 +2,11 @@
 // properties the window layer knows, by name and by widget class.
 #include "platform/window/FormDescription.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
-#include "platform/window/Forms.h"
 #include "platform/window/XmlReader.h"
 
 namespace tf {
@@ -72,67 +73,60 @@ FontDescription Font(const Element& property) {
   return description;
 }
 
-// An enumeration value such as "Qt::ScrollBarAlwaysOff", by the name after its scope.
-template <class E, std::size_t N>
-E Enum(const Element& property, const std::pair<std::string_view, E> (&names)[N]) {
+// An enumeration property that must have the one value `only` ("ScrollBarAlwaysOff"), written
+// with or without its scope ("Qt::ScrollBarAlwaysOff").
+void RequireEnum(const Element& property, std::string_view only) {
   std::string_view text = Value(property, "enum").text;
   if (const std::size_t scope = text.rfind("::"); scope != std::string_view::npos)
     text.remove_prefix(scope + 2);
-  for (const auto& [name, value] : names) {
-    if (name == text)
-      return value;
-  }
-  Fail("has a value the window layer does not have in the property " + property.Attribute("name") +
-       ": " + std::string(text));
+  if (text != only)
+    Fail("has a value the window layer does not have in the property " +
+         property.Attribute("name") + ": " + std::string(text));
 }
 
-constexpr std::pair<std::string_view, TextFormat> kTextFormats[] = {
-    {"PlainText", TextFormat::Plain},
-    {"RichText", TextFormat::Rich},
-    {"AutoText", TextFormat::Auto},
-    {"MarkdownText", TextFormat::Markdown}};
-constexpr std::pair<std::string_view, ScrollBarPolicy> kScrollBarPolicies[] = {
-    {"ScrollBarAsNeeded", ScrollBarPolicy::AsNeeded},
-    {"ScrollBarAlwaysOff", ScrollBarPolicy::AlwaysOff},
-    {"ScrollBarAlwaysOn", ScrollBarPolicy::AlwaysOn}};
-constexpr std::pair<std::string_view, LineWrapMode> kLineWrapModes[] = {
-    {"NoWrap", LineWrapMode::NoWrap}, {"WidgetWidth", LineWrapMode::WidgetWidth}};
-constexpr std::pair<std::string_view, FocusPolicy> kFocusPolicies[] = {
-    {"NoFocus", FocusPolicy::NoFocus},
-    {"TabFocus", FocusPolicy::TabFocus},
-    {"ClickFocus", FocusPolicy::ClickFocus},
-    {"StrongFocus", FocusPolicy::StrongFocus},
-    {"WheelFocus", FocusPolicy::WheelFocus}};
+void RequireTrue(const Element& property) {
+  if (!Bool(property))
+    Fail("has a value the window layer does not have in the property " +
+         property.Attribute("name") + ": false");
+}
 
-// Applies one property of a component; false when its class has no property of that name.
+struct KindName {
+  std::string_view className;
+  ComponentKind kind;
+};
+
+constexpr KindName kKinds[] = {
+    {"QLabel", ComponentKind::Label},
+    {"QPlainTextEdit", ComponentKind::Memo},
+    {"QPushButton", ComponentKind::Button},
+};
+
+// Applies one property of a component; false when its kind has no property of that name.
 bool ApplyProperty(ComponentDescription& component, const Element& property) {
   const std::string name = property.Attribute("name");
-  const std::string_view kind = component.kind;
-  const bool label = kind == kLabelKind;
-  const bool memo = kind == kMemoKind;
-  const bool button = kind == kButtonKind;
+  const bool label = component.kind == ComponentKind::Label;
+  const bool memo = component.kind == ComponentKind::Memo;
+  const bool button = component.kind == ComponentKind::Button;
   if (name == "geometry")
     component.geometry = Rect(property);
   else if (name == "font")
     component.font = Font(property);
-  else if (name == "focusPolicy")
-    component.focusPolicy = Enum(property, kFocusPolicies);
   else if ((name == "text" && (label || button)) || (name == "plainText" && memo))
     component.text = Text(property);
   else if (name == "textFormat" && label)
-    component.textFormat = Enum(property, kTextFormats);
+    RequireEnum(property, "PlainText");
   else if (name == "buddy" && label)
     component.buddy = Text(property, "cstring");
-  else if (name == "horizontalScrollBarPolicy" && memo)
-    component.horizontalScrollBarPolicy = Enum(property, kScrollBarPolicies);
-  else if (name == "verticalScrollBarPolicy" && memo)
-    component.verticalScrollBarPolicy = Enum(property, kScrollBarPolicies);
+  else if ((name == "horizontalScrollBarPolicy" || name == "verticalScrollBarPolicy") && memo)
+    RequireEnum(property, "ScrollBarAlwaysOff");
   else if (name == "lineWrapMode" && memo)
-    component.lineWrapMode = Enum(property, kLineWrapModes);
+    RequireEnum(property, "WidgetWidth");
   else if (name == "tabChangesFocus" && memo)
-    component.tabChangesFocus = Bool(property);
+    RequireTrue(property);
   else if (name == "readOnly" && memo)
     component.readOnly = Bool(property);
+  else if (name == "focusPolicy" && button)
+    RequireEnum(property, "StrongFocus");
   else if (name == "OnClick" && button)
     component.onClick = Text(property);
   else
@@ -142,13 +136,17 @@ bool ApplyProperty(ComponentDescription& component, const Element& property) {
 
 ComponentDescription ReadComponent(const Element& widget) {
   ComponentDescription component;
-  component.kind = widget.Attribute("class");
+  const std::string className = widget.Attribute("class");
   component.name = widget.Attribute("name");
-  if (component.kind != kLabelKind && component.kind != kMemoKind && component.kind != kButtonKind)
+  const auto* known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& kind) {
+    return kind.className == className;
+  });
+  if (known == std::end(kKinds))
     Fail("has the component " + component.name +
-         " of a kind the window layer does not have: " + component.kind);
+         " of a kind the window layer does not have: " + className);
+  component.kind = known->kind;
   if (component.name.empty())
-    Fail("has a " + component.kind + " without a name");
+    Fail("has a " + className + " without a name");
   bool placed = false;
   for (const Element& child : widget.children) {
     if (child.name != "property")

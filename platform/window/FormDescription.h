@@ -8,7 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Exception.h"
+
 namespace tf {
+
+// A stored form description that cannot be read or does not match its form class: a defect of
+// the build, raised while the form is created.
+class EFormError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 struct FontDescription {
   std::string family;  // empty: inherited
@@ -23,37 +32,25 @@ struct Geometry {
   int height = 0;
 };
 
-// The settings below are those the description may give; an absent one keeps the control's own
-// default, so each is optional where the backend would otherwise have to guess that default.
-enum class TextFormat { Plain, Rich, Auto, Markdown };
-enum class ScrollBarPolicy { AsNeeded, AlwaysOff, AlwaysOn };
-enum class LineWrapMode { NoWrap, WidgetWidth };
-enum class FocusPolicy { NoFocus, TabFocus, ClickFocus, StrongFocus, WheelFocus };
+// What a component is: the description's widget class, checked once, by the reader.
+enum class ComponentKind { Label, Memo, Button };
 
+// The description's vocabulary is what every backend does. A label shows its text as plain
+// text; a text box wraps its lines at its width, has no scroll bars, and lets Tab move the focus
+// on; a button takes the focus by Tab and by click. A designer writes these as properties
+// (textFormat PlainText, both scroll-bar policies ScrollBarAlwaysOff, lineWrapMode WidgetWidth,
+// tabChangesFocus true, a button's focusPolicy StrongFocus): the reader takes them with those
+// values and refuses any other, so no backend ever meets a setting it does not honour.
 struct ComponentDescription {
-  // The description's widget class, one of kComponentKinds.
-  std::string kind;
+  ComponentKind kind = ComponentKind::Label;
   std::string name;
   Geometry geometry;
   std::string text;  // UTF-8: a label's or button's text, a box's plain text
   std::optional<FontDescription> font;
-  std::optional<FocusPolicy> focusPolicy;
-  // Labels.
-  std::optional<TextFormat> textFormat;
-  std::string buddy;  // the component a label's mnemonic and accessible name belong to
-  // Text boxes.
-  std::optional<ScrollBarPolicy> horizontalScrollBarPolicy;
-  std::optional<ScrollBarPolicy> verticalScrollBarPolicy;
-  std::optional<LineWrapMode> lineWrapMode;
-  std::optional<bool> tabChangesFocus;
-  bool readOnly = false;
-  // Buttons: the handler's name, empty when none is bound.
-  std::string onClick;
+  std::string buddy;      // labels: the component a mnemonic and accessible name belong to
+  bool readOnly = false;  // text boxes
+  std::string onClick;    // buttons: the handler's name, empty when none is bound
 };
-
-inline constexpr std::string_view kLabelKind = "QLabel";
-inline constexpr std::string_view kMemoKind = "QPlainTextEdit";
-inline constexpr std::string_view kButtonKind = "QPushButton";
 
 struct FormDescription {
   std::string name;

@@ -20,14 +20,15 @@ namespace {
 // The component of the description's kind around the backend's control.
 std::unique_ptr<TComponent> MakeComponent(const ComponentDescription& description,
                                           std::unique_ptr<TControl::Impl> control) {
-  if (description.kind == kLabelKind)
-    return std::make_unique<TLabel>(description.name, std::move(control));
-  if (description.kind == kMemoKind)
-    return std::make_unique<TMemo>(description.name, std::move(control));
-  if (description.kind == kButtonKind)
-    return std::make_unique<TButton>(description.name, std::move(control));
-  throw EFormError("The component " + description.name +
-                   " is of a kind the window layer does not have: " + description.kind);
+  switch (description.kind) {
+    case ComponentKind::Label:
+      return std::make_unique<TLabel>(description.name, std::move(control));
+    case ComponentKind::Memo:
+      return std::make_unique<TMemo>(description.name, std::move(control));
+    case ComponentKind::Button:
+      break;
+  }
+  return std::make_unique<TButton>(description.name, std::move(control));
 }
 
 void BindEvents(TComponent& component, const std::string& onClick,

@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "platform/window/FormDescription.h"
 
 namespace tf {
 
 struct FormDescription;
 struct DensityScale;
-
-// A stored form description that cannot be read or does not match its form class: a defect of
-// the build, raised while the form is created.
-class EFormError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 class TComponent {
  public:

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/window/Forms.h"
+#include "platform/window/FormDescription.h"
 
 namespace tf {
 namespace {

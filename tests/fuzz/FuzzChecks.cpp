@@ -2,6 +2,7 @@
 // window program does, so every input also runs after whatever the input before it left.
 #include "tests/fuzz/FuzzChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "core/NumberText.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
+#include "platform/window/FormDescription.h"
 #include "tests/fuzz/NumberTextModel.h"
 #include "tests/fuzz/TransformModel.h"
 
@@ -186,6 +188,35 @@ std::string CheckTransform(std::string_view data) {
   if (!report.str().empty())
     report << "for " << lines.size() << " lines: " << JoinLines(lines);
   return report.str();
+}
+
+std::string CheckFormDescription(std::string_view xml) {
+  FormDescription form;
+  try {
+    form = ParseFormDescription(xml);
+  } catch (const EFormError& refused) {
+    if (refused.Message().rfind("The form description ", 0) != 0)
+      return "refused without saying why: " + Printable(refused.Message());
+    return {};
+  } catch (const std::exception& escaped) {
+    return std::string("an error other than EFormError: ") + escaped.what();
+  }
+  const auto names = [&](const std::string& name) {
+    return std::any_of(
+        form.components.begin(), form.components.end(),
+        [&](const ComponentDescription& component) { return component.name == name; });
+  };
+  for (const ComponentDescription& component : form.components) {
+    if (component.name.empty())
+      return "a component without a name";
+    if (!component.buddy.empty() && !names(component.buddy))
+      return "a buddy that names no component: " + Printable(component.buddy);
+  }
+  for (const std::string& stop : form.tabOrder) {
+    if (!names(stop))
+      return "a tab stop that names no component: " + Printable(stop);
+  }
+  return {};
 }
 
 }  // namespace tf::fuzz

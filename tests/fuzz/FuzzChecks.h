@@ -18,4 +18,9 @@ std::vector<std::string> SplitFuzzLines(std::string_view data);
 // RunTransform over those lines on a real File.dat against TransformModel.h.
 std::string CheckTransform(std::string_view data);
 
+// ParseFormDescription on arbitrary bytes: it refuses them with EFormError and its reason, or
+// gives a form whose every component has a name and whose buddies and tab stops name
+// components; nothing else may come out of it.
+std::string CheckFormDescription(std::string_view xml);
+
 }  // namespace tf::fuzz

@@ -126,5 +126,9 @@ TEST(FuzzReplay, TransformSeedsAgreeWithTheModel) {
   ReplayCorpus("transform", CheckTransform);
 }
 
+TEST(FuzzReplay, FormDescriptionSeedsAreReadOrRefusedWithAReason) {
+  ReplayCorpus("form_description", CheckFormDescription);
+}
+
 }  // namespace
 }  // namespace tf::fuzz

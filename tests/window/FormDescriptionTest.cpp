@@ -59,9 +59,10 @@ TEST(FormDescriptionTest, ReadsTheFormAndItsComponents) {
   ASSERT_EQ(form.components.size(), 3U);
   EXPECT_EQ(form.components[0].text, "до:");
   EXPECT_EQ(form.components[0].buddy, "Memo1");
-  EXPECT_EQ(form.components[0].textFormat, TextFormat::Plain);
+  EXPECT_EQ(form.components[0].kind, ComponentKind::Label);
+  EXPECT_EQ(form.components[1].kind, ComponentKind::Memo);
+  EXPECT_EQ(form.components[2].kind, ComponentKind::Button);
   EXPECT_TRUE(form.components[1].readOnly);
-  EXPECT_EQ(form.components[1].lineWrapMode, LineWrapMode::WidgetWidth);
   EXPECT_EQ(form.components[1].geometry.left, 1);
   EXPECT_EQ(form.components[1].geometry.height, 40);
   ASSERT_TRUE(form.components[2].font.has_value());
@@ -91,6 +92,35 @@ const BadDescription kBadDescriptions[] = {
                     Property("lineWrapMode", "<enum>QPlainTextEdit::FixedPixelWidth</enum>"))),
      "The form description has a value the window layer does not have in the property "
      "lineWrapMode: FixedPixelWidth"},
+    // A setting that not every backend honours is refused, whatever the designer allows: the
+    // one value of each is what every backend does. Before, Win32 ignored these five.
+    {"NoLineWrap",
+     Form(Component("QPlainTextEdit", "Memo1",
+                    Property("lineWrapMode", "<enum>QPlainTextEdit::NoWrap</enum>"))),
+     "The form description has a value the window layer does not have in the property "
+     "lineWrapMode: NoWrap"},
+    {"ScrollBarAsNeeded",
+     Form(Component("QPlainTextEdit", "Memo1",
+                    Property("verticalScrollBarPolicy", "<enum>Qt::ScrollBarAsNeeded</enum>"))),
+     "The form description has a value the window layer does not have in the property "
+     "verticalScrollBarPolicy: ScrollBarAsNeeded"},
+    {"TabTypedIntoTheBox",
+     Form(Component("QPlainTextEdit", "Memo1", Property("tabChangesFocus", "<bool>false</bool>"))),
+     "The form description has a value the window layer does not have in the property "
+     "tabChangesFocus: false"},
+    {"RichTextLabel",
+     Form(Component("QLabel", "Label1", Property("textFormat", "<enum>Qt::RichText</enum>"))),
+     "The form description has a value the window layer does not have in the property "
+     "textFormat: RichText"},
+    {"ButtonWithoutFocus",
+     Form(Component("QPushButton", "Button1", Property("focusPolicy", "<enum>Qt::NoFocus</enum>"))),
+     "The form description has a value the window layer does not have in the property "
+     "focusPolicy: NoFocus"},
+    {"FocusPolicyOfABox",
+     Form(Component("QPlainTextEdit", "Memo1",
+                    Property("focusPolicy", "<enum>Qt::StrongFocus</enum>"))),
+     "The form description gives the component Memo1 a property its kind does not have: "
+     "focusPolicy"},
     {"BadTruthValue",
      Form(Component("QPlainTextEdit", "Memo1", Property("readOnly", "<bool>yes</bool>"))),
      "The form description has a bad truth value in the property readOnly"},

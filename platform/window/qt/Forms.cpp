@@ -45,54 +45,10 @@ QFont FontOf(const FontDescription& description, int pixels) {
   return font;
 }
 
-Qt::ScrollBarPolicy QtPolicy(ScrollBarPolicy policy) {
-  switch (policy) {
-    case ScrollBarPolicy::AlwaysOff:
-      return Qt::ScrollBarAlwaysOff;
-    case ScrollBarPolicy::AlwaysOn:
-      return Qt::ScrollBarAlwaysOn;
-    case ScrollBarPolicy::AsNeeded:
-      break;
-  }
-  return Qt::ScrollBarAsNeeded;
-}
-
-Qt::FocusPolicy QtPolicy(FocusPolicy policy) {
-  switch (policy) {
-    case FocusPolicy::NoFocus:
-      return Qt::NoFocus;
-    case FocusPolicy::TabFocus:
-      return Qt::TabFocus;
-    case FocusPolicy::ClickFocus:
-      return Qt::ClickFocus;
-    case FocusPolicy::WheelFocus:
-      return Qt::WheelFocus;
-    case FocusPolicy::StrongFocus:
-      break;
-  }
-  return Qt::StrongFocus;
-}
-
-Qt::TextFormat QtFormat(TextFormat format) {
-  switch (format) {
-    case TextFormat::Plain:
-      return Qt::PlainText;
-    case TextFormat::Rich:
-      return Qt::RichText;
-    case TextFormat::Markdown:
-      return Qt::MarkdownText;
-    case TextFormat::Auto:
-      break;
-  }
-  return Qt::AutoText;
-}
-
 QLabel* MakeLabel(const ComponentDescription& description, QWidget& client) {
   auto* label = new QLabel(&client);
   label->setText(FromUtf8(description.text));
-  if (description.textFormat) {
-    label->setTextFormat(QtFormat(*description.textFormat));
-  }
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -101,20 +57,12 @@ QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& clien
   if (!description.text.empty()) {
     box->setPlainText(FromUtf8(description.text));
   }
-  if (description.horizontalScrollBarPolicy) {
-    box->setHorizontalScrollBarPolicy(QtPolicy(*description.horizontalScrollBarPolicy));
-  }
-  if (description.verticalScrollBarPolicy) {
-    box->setVerticalScrollBarPolicy(QtPolicy(*description.verticalScrollBarPolicy));
-  }
-  if (description.lineWrapMode) {
-    box->setLineWrapMode(*description.lineWrapMode == LineWrapMode::NoWrap
-                             ? QPlainTextEdit::NoWrap
-                             : QPlainTextEdit::WidgetWidth);
-  }
-  if (description.tabChangesFocus) {
-    box->setTabChangesFocus(*description.tabChangesFocus);
-  }
+  // The description's one vocabulary (FormDescription.h): wrapped at the box's width, no scroll
+  // bars, Tab moves the focus on.
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box->setTabChangesFocus(true);
   box->setReadOnly(description.readOnly);
   if (description.readOnly) {
     // Like any read-only text box: a caret, and selection and copying by keyboard and mouse.
@@ -131,6 +79,7 @@ QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& clien
 FormButton* MakeButton(const ComponentDescription& description, QWidget& client) {
   auto* button = new FormButton(&client);
   button->setText(FromUtf8(description.text));
+  button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
 
@@ -271,15 +220,16 @@ void TForm::Impl::MakeWindow(TForm& /*form*/, const FormDescription& description
 std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescription& component,
                                                            const DensityScale& density) {
   QWidget* widget = nullptr;
-  if (component.kind == kLabelKind) {
-    widget = MakeLabel(component, *client);
-  } else if (component.kind == kMemoKind) {
-    widget = MakeMemo(component, *client);
-  } else if (component.kind == kButtonKind) {
-    widget = MakeButton(component, *client);
-  } else {
-    throw EFormError("The component " + component.name +
-                     " is of a kind the window layer does not have: " + component.kind);
+  switch (component.kind) {
+    case ComponentKind::Label:
+      widget = MakeLabel(component, *client);
+      break;
+    case ComponentKind::Memo:
+      widget = MakeMemo(component, *client);
+      break;
+    case ComponentKind::Button:
+      widget = MakeButton(component, *client);
+      break;
   }
   widget->setObjectName(FromUtf8(component.name));
   const Geometry& at = component.geometry;
@@ -288,9 +238,6 @@ std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescri
   if (component.font) {
     widget->setFont(
         FontOf(*component.font, density.Scaled(DesignPixelsFromPoints(component.font->points))));
-  }
-  if (component.focusPolicy) {
-    widget->setFocusPolicy(QtPolicy(*component.focusPolicy));
   }
   return std::make_unique<TControl::Impl>(*widget);
 }

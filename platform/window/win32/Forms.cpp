@@ -5,6 +5,8 @@
 #include "platform/window/Forms.h"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <utility>
 
 #include "platform/window/Backend.h"
@@ -250,28 +252,28 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
 }
 
 struct ControlKind {
-  std::string_view descriptionClass;
+  ComponentKind kind;
   const wchar_t* systemClass;
   DWORD style;
   DWORD extendedStyle;
 };
 
 constexpr ControlKind kControlKinds[] = {
-    {kLabelKind, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0},
-    // Word wrap: no horizontal scrolling; no scroll bars; the text follows the caret upwards
-    // and downwards; Enter types a line break, Tab moves the focus.
-    {kMemoKind, L"EDIT", WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT,
-     WS_EX_CLIENTEDGE},
-    {kButtonKind, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {ComponentKind::Label, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0},
+    // The description's one vocabulary (FormDescription.h): word wrap, so no horizontal
+    // scrolling; no scroll bars; the text follows the caret upwards and downwards; Enter types
+    // a line break, Tab moves the focus.
+    {ComponentKind::Memo, L"EDIT",
+     WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT, WS_EX_CLIENTEDGE},
+    {ComponentKind::Button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 
 const ControlKind& KindOf(const ComponentDescription& component) {
-  for (const ControlKind& kind : kControlKinds) {
-    if (component.kind == kind.descriptionClass)
-      return kind;
-  }
-  throw EFormError("The component " + component.name +
-                   " is of a kind the window layer does not have: " + component.kind);
+  const auto* kind =
+      std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
+                   [&](const ControlKind& each) { return each.kind == component.kind; });
+  assert(kind != std::end(kControlKinds) && "every kind the reader gives has its control");
+  return *kind;
 }
 
 }  // namespace
@@ -382,7 +384,7 @@ std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescri
   const std::wstring text = win32::WideFromUtf8(component.text);
   Geometry at{density.Scaled(component.geometry.left), density.Scaled(component.geometry.top),
               density.Scaled(component.geometry.width), density.Scaled(component.geometry.height)};
-  if (component.kind == kLabelKind) {
+  if (component.kind == ComponentKind::Label) {
     // Labels size themselves to their text.
     const SIZE size = TextSize(font, text);
     at.width = static_cast<int>(size.cx);
@@ -398,11 +400,11 @@ std::unique_ptr<TControl::Impl> TForm::Impl::CreateControl(const ComponentDescri
   if (control == nullptr)
     throw EFormError("The control " + component.name + " cannot be created");
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (component.kind == kMemoKind)
+  if (component.kind == ComponentKind::Memo)
     ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit of the program's own
-  SubclassControl(control, component.kind == kButtonKind ? ControlRole::PushButton
-                           : component.kind == kMemoKind ? ControlRole::TextBox
-                                                         : ControlRole::Label);
+  SubclassControl(control, component.kind == ComponentKind::Button ? ControlRole::PushButton
+                           : component.kind == ComponentKind::Memo ? ControlRole::TextBox
+                                                                   : ControlRole::Label);
   extent.cx = std::max<LONG>(extent.cx, at.left + at.width);
   extent.cy = std::max<LONG>(extent.cy, at.top + at.height);
   return std::make_unique<TControl::Impl>(control);
