@@ -1,6 +1,7 @@
 # The Debian package: `cpack` in the release build folder makes typed-files_<version>_<arch>.deb.
 # Manual pages come from the built programs' --help and --version through help2man, so they say
-# what the programs say; they and the changelog are compressed as Debian policy asks (gzip -9n).
+# what the programs say, with the sections that --help does not hold from an include file of
+# each program; they and the changelog are compressed as Debian policy asks (gzip -9n).
 set(TF_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(TF_DEBIAN_REVISION 1)
 
@@ -29,13 +30,17 @@ if(HELP2MAN)
   endif()
   foreach(program IN LISTS TF_MAN_PROGRAMS)
     set(page ${TF_PACKAGE_DIR}/${program}.1)
+    # The sections --help does not hold (ENVIRONMENT, FILES, EXAMPLES, SEE ALSO) come from
+    # <program>.h2m.
+    set(sections ${TF_DEBIAN_DIR}/${program}.h2m)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TF_PACKAGE_DIR}
       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
               ${HELP2MAN} --no-info --locale=C.UTF-8 --section=1 "--name=${TF_MAN_NAME_${program}}"
-              --output=${page} $<TARGET_FILE:${program}>
+              --include=${sections} --output=${page} $<TARGET_FILE:${program}>
+      COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -P ${TF_DEBIAN_DIR}/ManualPage.cmake
       COMMAND gzip -9n -f ${page}
-      DEPENDS ${program} VERBATIM)
+      DEPENDS ${program} ${sections} ${TF_DEBIAN_DIR}/ManualPage.cmake VERBATIM)
     list(APPEND TF_PACKAGE_FILES ${page}.gz)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
