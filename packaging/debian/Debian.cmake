@@ -1,15 +1,26 @@
-# The Debian package: `cpack` in the release build folder makes typed-files_<version>_<arch>.deb.
+# The Debian packages: `cpack` in the release build folder makes, from one build, one package per
+# install component: typed-files-cli_<version>_<arch>.deb (component "cli": the companion, its
+# manual page and bash completion; no GUI library) and typed-files_<version>_<arch>.deb
+# (component "window": the window program, its desktop entry, metainfo, icons and manual page).
 # Manual pages come from the built programs' --help and --version through help2man, so they say
 # what the programs say, with the sections that --help does not hold from an include file of
 # each program; they and the changelog are compressed as Debian policy asks (gzip -9n).
 set(TF_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
-set(TF_DEBIAN_REVISION 1)
+set(TF_DEBIAN_REVISION 2)
 
-# The changelog's newest entry must be this version, or the package would claim another.
+# The changelog's newest entry must be this version, or the packages would claim another.
 file(STRINGS ${TF_DEBIAN_DIR}/changelog TF_CHANGELOG_TOP LIMIT_COUNT 1)
 if(NOT TF_CHANGELOG_TOP MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}-${TF_DEBIAN_REVISION}\\) ")
   message(FATAL_ERROR "packaging/debian/changelog does not start with version "
                       "${PROJECT_VERSION}-${TF_DEBIAN_REVISION}: ${TF_CHANGELOG_TOP}")
+endif()
+
+# The packages and the install component each is made of.
+set(TF_DEBIAN_PACKAGES typed-files-cli)
+set(TF_DEBIAN_COMPONENT_typed-files-cli cli)
+if(TARGET typed-files)
+  list(APPEND TF_DEBIAN_PACKAGES typed-files)
+  set(TF_DEBIAN_COMPONENT_typed-files window)
 endif()
 
 set(TF_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -19,16 +30,12 @@ add_custom_command(OUTPUT ${TF_PACKAGE_DIR}/changelog.Debian.gz
   COMMAND gzip -9n -c ${TF_DEBIAN_DIR}/changelog > ${TF_PACKAGE_DIR}/changelog.Debian.gz
   DEPENDS ${TF_DEBIAN_DIR}/changelog VERBATIM)
 
-# One page per program, each made by running it.
+# One page per program, each made by running it, in the program's package.
 find_program(HELP2MAN help2man)
+set(TF_MAN_NAME_typed-files-cli "transform a typed file of 32-bit integers in place, for scripts")
+set(TF_MAN_NAME_typed-files "transform a typed file of 32-bit integers in place, in a window")
 if(HELP2MAN)
-  set(TF_MAN_PROGRAMS typed-files-cli)
-  set(TF_MAN_NAME_typed-files-cli "transform a typed file of 32-bit integers in place, for scripts")
-  if(TARGET typed-files)
-    list(APPEND TF_MAN_PROGRAMS typed-files)
-    set(TF_MAN_NAME_typed-files "transform a typed file of 32-bit integers in place, in a window")
-  endif()
-  foreach(program IN LISTS TF_MAN_PROGRAMS)
+  foreach(program IN LISTS TF_DEBIAN_PACKAGES)
     set(page ${TF_PACKAGE_DIR}/${program}.1)
     # The sections --help does not hold (ENVIRONMENT, FILES, EXAMPLES, SEE ALSO) come from
     # <program>.h2m.
@@ -42,7 +49,8 @@ if(HELP2MAN)
       COMMAND gzip -9n -f ${page}
       DEPENDS ${program} ${sections} ${TF_DEBIAN_DIR}/ManualPage.cmake VERBATIM)
     list(APPEND TF_PACKAGE_FILES ${page}.gz)
-    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT ${TF_DEBIAN_COMPONENT_${program}})
   endforeach()
 else()
   message(STATUS "help2man not found: no manual pages in the packages "
@@ -50,22 +58,58 @@ else()
 endif()
 add_custom_target(tf_package_files ALL DEPENDS ${TF_PACKAGE_FILES})
 
-install(FILES ${TF_DEBIAN_DIR}/copyright ${TF_PACKAGE_DIR}/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The package is not uploaded to Debian, so its first changelog entry has no bug to close.
-install(FILES ${TF_DEBIAN_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME ${PROJECT_NAME})
+# Every package carries the copyright and the changelog under its own name.
+foreach(package IN LISTS TF_DEBIAN_PACKAGES)
+  install(FILES ${TF_DEBIAN_DIR}/copyright ${TF_PACKAGE_DIR}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
+          COMPONENT ${TF_DEBIAN_COMPONENT_${package}})
+endforeach()
 install(FILES ${TF_DEBIAN_DIR}/typed-files-cli.bash-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME typed-files-cli)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME typed-files-cli
+        COMPONENT cli)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL)
+foreach(package IN LISTS TF_DEBIAN_PACKAGES)
+  list(APPEND CPACK_COMPONENTS_ALL ${TF_DEBIAN_COMPONENT_${package}})
+endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${TF_DEBIAN_REVISION})
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its platform plugin at run time, where dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The window's design font is matched by Liberation Sans; DejaVu Sans also has Cyrillic.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Homepage field is the project's HOMEPAGE_URL.
+# Each package's summary is the first line of its own description: CPack puts the shared
+# summary before it unless that is CPack's own default, which it is here.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME typed-files-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+    "transform a typed file of 32-bit integers in place, for scripts
+typed-files-cli writes integers, one per line, as 4-byte little-endian
+records into a data file (File.dat by default), replaces every record
+strictly between the first largest and the first smallest with the
+wrapped 32-bit sum of those records, and lists the file on standard
+output. It runs the transform of the window program typed-files from the
+command line, for scripts and large inputs, and lists a data file that
+the window program left.")
+# Up to 0.1.0-1 the package typed-files held this program too.
+set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "typed-files (<< 0.1.0-2)")
+set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "typed-files (<< 0.1.0-2)")
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME typed-files)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "transform a typed file of 32-bit integers in place, in a window
+A small window program: integers typed one per line are written as
+4-byte little-endian records into File.dat in the current directory,
+every record strictly between the first largest and the first smallest
+is replaced by the wrapped 32-bit sum of those records, and the file is
+listed back. The command-line companion is in the package
+typed-files-cli.")
+# Qt loads its platform plugin at run time, where dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window's design font is matched by Liberation Sans; DejaVu Sans also has Cyrillic.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "typed-files-cli, fonts-liberation2 | fonts-dejavu-core")
