@@ -1,7 +1,8 @@
 # The Debian packages: `cpack` in the release build folder makes, from one build, one package per
 # install component: typed-files-cli_<version>_<arch>.deb (component "cli": the companion, its
 # manual page and bash completion; no GUI library) and typed-files_<version>_<arch>.deb
-# (component "window": the window program, its desktop entry, metainfo, icons and manual page).
+# (component "window": the window program, its desktop entry, metainfo, icons and manual page),
+# and beside each its -dbgsym package with the program's debug information.
 # Manual pages come from the built programs' --help and --version through help2man, so they say
 # what the programs say, with the sections that --help does not hold from an include file of
 # each program; they and the changelog are compressed as Debian policy asks (gzip -9n).
@@ -13,6 +14,26 @@ file(STRINGS ${TF_DEBIAN_DIR}/changelog TF_CHANGELOG_TOP LIMIT_COUNT 1)
 if(NOT TF_CHANGELOG_TOP MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}-${TF_DEBIAN_REVISION}\\) ")
   message(FATAL_ERROR "packaging/debian/changelog does not start with version "
                       "${PROJECT_VERSION}-${TF_DEBIAN_REVISION}: ${TF_CHANGELOG_TOP}")
+endif()
+
+# Every date in the packages is the changelog's newest: the file times in the archives and the
+# date on the manual pages, so two builds of one version give the same bytes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TF_DEBIAN_DIR}/changelog)
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${TF_DEBIAN_DIR}/changelog -S Timestamp
+                  OUTPUT_VARIABLE TF_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(TF_SOURCE_DATE_ENV SOURCE_DATE_EPOCH=${TF_SOURCE_DATE_EPOCH})
+  # cpack reads it from its environment; its project file sets it there.
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake
+       "# Written by packaging/debian/Debian.cmake: the changelog's date.\n"
+       "set(ENV{SOURCE_DATE_EPOCH} ${TF_SOURCE_DATE_EPOCH})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
+else()
+  set(TF_SOURCE_DATE_ENV)
+  message(STATUS "dpkg-parsechangelog not found: the packages take the dates of their build "
+                 "(scripts/install-deps package installs dpkg-dev)")
 endif()
 
 # The packages and the install component each is made of.
@@ -43,7 +64,7 @@ if(HELP2MAN)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TF_PACKAGE_DIR}
       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-              ${HELP2MAN} --no-info --locale=C.UTF-8 --section=1 "--name=${TF_MAN_NAME_${program}}"
+              ${TF_SOURCE_DATE_ENV} ${HELP2MAN} --no-info --locale=C.UTF-8 --section=1 "--name=${TF_MAN_NAME_${program}}"
               --include=${sections} --output=${page} $<TARGET_FILE:${program}>
       COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -P ${TF_DEBIAN_DIR}/ManualPage.cmake
       COMMAND gzip -9n -f ${page}
@@ -71,14 +92,32 @@ install(FILES ${TF_DEBIAN_DIR}/typed-files-cli.bash-completion
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL)
+# Beside each package, <package>-dbgsym with its program's debug information, as Debian's own
+# build makes them: section debug, the doc folder a link to the package's own, which it
+# depends on in exactly its version.
+set(TF_DEBIAN_FULL_VERSION ${PROJECT_VERSION}-${TF_DEBIAN_REVISION})
 foreach(package IN LISTS TF_DEBIAN_PACKAGES)
-  list(APPEND CPACK_COMPONENTS_ALL ${TF_DEBIAN_COMPONENT_${package}})
+  set(component ${TF_DEBIAN_COMPONENT_${package}})
+  string(TOUPPER ${component}_dbgsym debug)
+  list(APPEND CPACK_COMPONENTS_ALL ${component} ${component}_dbgsym)
+  set(CPACK_DEBIAN_${debug}_PACKAGE_NAME ${package}-dbgsym)
+  set(CPACK_DEBIAN_${debug}_PACKAGE_SECTION debug)
+  set(CPACK_DEBIAN_${debug}_PACKAGE_DEPENDS "${package} (= ${TF_DEBIAN_FULL_VERSION})")
+  set(CPACK_DEBIAN_${debug}_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_${debug}_DESCRIPTION "debug symbols for ${package}")
+  file(MAKE_DIRECTORY ${TF_PACKAGE_DIR})
+  file(CREATE_LINK ${package} ${TF_PACKAGE_DIR}/${package}-dbgsym SYMBOLIC)
+  install(FILES ${TF_PACKAGE_DIR}/${package}-dbgsym DESTINATION ${CMAKE_INSTALL_DATADIR}/doc
+          COMPONENT ${component}_dbgsym)
 endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${TF_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The programs are installed stripped already, their debug information apart
+# (cmake/InstallProgram.cmake); CPack's own stripping would take it from the -dbgsym packages.
+set(CPACK_STRIP_FILES OFF)
 # The Homepage field is the project's HOMEPAGE_URL.
 # Each package's summary is the first line of its own description: CPack puts the shared
 # summary before it unless that is CPack's own default, which it is here.
