@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/About.h"
 #include "base/FailureText.h"
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
@@ -46,8 +47,15 @@ constexpr const char* kHelp =
     "not empty and whose length is not a whole number of 4-byte records is not a\n"
     "data file and is refused, unless --force is given.\n"
     "\n"
-    "Options may stand before or after FILE, but only before it when\n"
-    "POSIXLY_CORRECT is set in the environment; \"--\" ends them.\n"
+    "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\"\n"
+    "(\"X\", \"0X\" too), with an optional \"-\" or \"+\" and any number of\n"
+    "leading spaces; for example \"42\", \"  -7\", \"+007\", \"$FF\", \"x1f\", \"-0x10\".\n"
+    "Decimal values range from -2147483648 to 2147483647; hexadecimal ones up to\n"
+    "FFFFFFFF are taken as 32-bit two's complement (\"$FFFFFFFF\" is -1). Nothing\n"
+    "else may stand on a line, not even a trailing space. A line ends at LF; a CR\n"
+    "right before it is dropped.\n"
+    "\n"
+    "Options:\n"
     "  -d, --data=PATH     the data file (default File.dat in the current directory)\n"
     "  -f, --force         empty and write the data file even when its length is not\n"
     "                      a whole number of records\n"
@@ -62,13 +70,8 @@ constexpr const char* kHelp =
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
-    "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\"\n"
-    "(\"X\", \"0X\" too), with an optional \"-\" or \"+\" and any number of\n"
-    "leading spaces; for example \"42\", \"  -7\", \"+007\", \"$FF\", \"x1f\", \"-0x10\".\n"
-    "Decimal values range from -2147483648 to 2147483647; hexadecimal ones up to\n"
-    "FFFFFFFF are taken as 32-bit two's complement (\"$FFFFFFFF\" is -1). Nothing\n"
-    "else may stand on a line, not even a trailing space. A line ends at LF; a CR\n"
-    "right before it is dropped.\n"
+    "Options may stand before or after FILE, but only before it when\n"
+    "POSIXLY_CORRECT is set in the environment; \"--\" ends them.\n"
     "\n"
     "Exit status:\n"
     "  0  success\n"
@@ -285,10 +288,11 @@ int Run(const tf::cli::Options& options) {
 int Act(const tf::cli::Options& options) {
   switch (options.action) {
     case tf::cli::Options::Action::Help:
-      WriteToStandardOutput(std::string(tf::cli::kUsage) + "\n" + kHelp);
+      WriteToStandardOutput(std::string(tf::cli::kUsage) + "\n" + kHelp +
+                            std::string(tf::kHelpFooter));
       return kSuccess;
     case tf::cli::Options::Action::Version:
-      WriteToStandardOutput("typed-files-cli " TF_VERSION "\n");
+      WriteToStandardOutput(tf::VersionText("typed-files-cli"));
       return kSuccess;
     case tf::cli::Options::Action::UsageError:
       return UsageError(options.problem);

@@ -1,7 +1,7 @@
-# Packages made by `cpack` in a build folder. Linux: a Debian package (DEB) with both programs,
+# Packages made by `cpack` in a build folder. Linux: two Debian packages (DEB), one per program,
 # the desktop files, manual pages written by help2man from the programs' own --help, bash
 # completion, the machine-readable copyright and the changelog. Windows: a ZIP and an MSI.
-set(TF_PACKAGE_CONTACT "the typed-files authors <typed-files@example.org>")
+set(TF_PACKAGE_CONTACT "the typed-files authors <${TF_CONTACT_ADDRESS}>")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the typed-files authors")

@@ -390,7 +390,20 @@ const std::vector<CliCase> kCases{
      0,
      std::nullopt,
      {"POSIXLY_CORRECT=1"}},
-    {"Version", {"--version"}, "", "typed-files-cli " TF_VERSION "\n", "", 0, std::nullopt},
+    // as GNU programs give it, which help2man reads for the manual page's header and sections
+    {"Version",
+     {"--version"},
+     "",
+     "typed-files-cli (typed-files) " TF_VERSION "\n"
+     "Copyright (C) 2026 the typed-files authors.\n"
+     "License MIT: <https://opensource.org/licenses/MIT>.\n"
+     "This is free software: you are free to change and redistribute it.\n"
+     "There is NO WARRANTY, to the extent permitted by law.\n"
+     "\n"
+     "Written by the typed-files authors.\n",
+     "",
+     0,
+     std::nullopt},
 };
 
 class CliCases : public CliRun, public testing::WithParamInterface<CliCase> {};
@@ -745,7 +758,8 @@ TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
   for (const char* part :
        {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
         "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them", "POSIXLY_CORRECT",
-        "  or:  typed-files-cli --list", "  -w, --wait=SECONDS  ", "\"I/O error 32\", status 1"}) {
+        "  or:  typed-files-cli --list", "  -w, --wait=SECONDS  ", "\nOptions:\n",
+        "\nReport bugs to: ", "typed-files home page: <https://", "\"I/O error 32\", status 1"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
   // It fits a terminal of 80 columns, and help2man makes the manual page of it.

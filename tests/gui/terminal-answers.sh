@@ -35,9 +35,19 @@ while IFS='|' read -r name environment arguments status first_line error_pattern
   fi
 done <<ROWS
 HelpWithoutDisplay||--help|0|Usage: typed-files [--help] [--version]|
-VersionWithoutDisplay||--version|0|typed-files ${version}|
+VersionWithoutDisplay||--version|0|typed-files (typed-files) ${version}|
 HelpWithADeadDisplay|DISPLAY=:79|--help|0|Usage: typed-files [--help] [--version]|
 NoDisplayAtAll|||1||^typed-files: no display to open the window on
 DisplayThatDoesNotAnswer|DISPLAY=:79||1||^typed-files: cannot open the window: the display :79 does not answer$
 ROWS
+
+# The help fits a terminal of 80 columns (help2man makes the manual page of it); the Cyrillic
+# names count as one column a letter.
+widest=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | LC_ALL=C.UTF-8 wc -L)
+if [ "$widest" -gt 79 ]; then
+  echo "FAIL HelpFitsEightyColumns: a line of ${widest} columns" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   HelpFitsEightyColumns"
+fi
 exit $((failures > 0))

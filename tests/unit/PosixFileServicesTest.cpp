@@ -394,15 +394,17 @@ TEST_F(PosixBackendTest, LockGivesTheLengthTheFileHasWhenTheWaitEnds) {
   const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_NE(other, -1);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  std::thread otherRun([other] {
+  ssize_t written = -1;
+  std::thread otherRun([other, &written] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const unsigned char record[4] = {9, 0, 0, 0};
-    static_cast<void>(::write(other, record, sizeof record));
+    written = ::write(other, record, sizeof record);
     ::close(other);  // releases its lock
   });
   DataFileLock lock;
   const IOCode code = services_.LockDataFile(path_.c_str(), kWaitForever, lock);
   otherRun.join();
+  ASSERT_EQ(written, 4);
   ASSERT_EQ(code, 0);
   EXPECT_TRUE(lock.held);
   EXPECT_EQ(lock.length, 12);
