@@ -4,23 +4,12 @@
 // from a copy spooled once to an unlinked temporary file, so memory stays flat for any input.
 #include "cli/InputText.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <io.h>  // _setmode, _open
-#include <windows.h>
-#endif
+#include "platform/files/Descriptors.h"
 
 namespace tf::cli {
 namespace {
@@ -37,7 +26,7 @@ class Descriptor {
   explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~Descriptor() {
     if (owned_)
-      ::close(fd_);  // read-only, or a spool nobody reads again: closing cannot lose data
+      descriptors::Close(fd_);  // read-only, or a spool nobody reads again: nothing to lose
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -54,17 +43,10 @@ class Descriptor {
 
 // Reads the next chunk into `buffer`; an empty result is the end of the text.
 std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string& name) {
-  for (;;) {
-#ifdef _WIN32
-    const int got = ::read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
-#else
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-#endif
-    if (got >= 0)
-      return {buffer.data(), static_cast<std::size_t>(got)};
-    if (errno != EINTR)
-      throw InputError("cannot read " + name + ": " + SystemReason(errno));
-  }
+  const std::ptrdiff_t got = descriptors::Read(fd, buffer.data(), buffer.size());
+  if (got < 0)
+    throw InputError("cannot read " + name + ": " + SystemReason(errno));
+  return {buffer.data(), static_cast<std::size_t>(got)};
 }
 
 // What the lines of one pass were, so the second pass can tell that the text changed.
@@ -90,7 +72,7 @@ class LinesDigest {
 class FileInputLines final : public InputText {
  public:
   FileInputLines(std::string name, int fd, bool owned)
-      : name_(std::move(name)), file_(fd, owned), start_(::lseek(fd, 0, SEEK_CUR)) {
+      : name_(std::move(name)), file_(fd, owned), start_(descriptors::CurrentOffset(fd)) {
     if (start_ == -1)
       throw InputError("cannot read " + name_ + ": " + SystemReason(errno));
   }
@@ -108,7 +90,7 @@ class FileInputLines final : public InputText {
       splitter.Feed(chunk, add);
     }
     splitter.Finish(add);
-    if (::lseek(file_.Get(), start_, SEEK_SET) == -1) {
+    if (descriptors::SeekTo(file_.Get(), start_) == -1) {
       throw InputError("cannot read " + name_ + " again: " + SystemReason(errno));
     }
     return count_;
@@ -176,7 +158,7 @@ class FileInputLines final : public InputText {
 
   std::string name_;
   Descriptor file_;
-  off_t start_;
+  std::int64_t start_;
   std::vector<char> buffer_ = std::vector<char>(kChunkSize);
   std::string_view pending_;
   LineSplitter splitter_;
@@ -188,74 +170,20 @@ class FileInputLines final : public InputText {
   bool ended_ = false;
 };
 
-bool IsRegularFile(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 void WriteAll(int fd, std::string_view bytes, const std::string& problem) {
   while (!bytes.empty()) {
-#ifdef _WIN32
-    const int put = ::write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
-#else
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-#endif
-    if (put == -1 && errno == EINTR)
-      continue;
-    if (put == -1)
+    const std::ptrdiff_t put = descriptors::Write(fd, bytes.data(), bytes.size());
+    if (put < 0)
       throw InputError(problem + SystemReason(errno));
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
 
-#ifdef _WIN32
-
-std::string TemporaryFolder() {
-  char folder[MAX_PATH + 1] = {};
-  const DWORD size = ::GetTempPathA(sizeof folder, folder);
-  return size == 0 || size > MAX_PATH ? std::string(".") : std::string(folder, size);
-}
-
-// A new file in `folder` that the system deletes when its last descriptor is closed.
-int OpenUnlinkedFile(const std::string& folder) {
-  char path[MAX_PATH] = {};
-  if (::GetTempFileNameA(folder.c_str(), "tfc", 0, path) == 0) {
-    errno = EACCES;
-    return -1;
-  }
-  const int fd = ::_open(path, _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_SHORT_LIVED);
-  if (fd == -1)
-    ::DeleteFileA(path);
-  return fd;
-}
-
-#else
-
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
-// A file in `folder` without a name: it goes away with its last descriptor, however the run
-// ends. Where the file system cannot make one (no O_TMPFILE), a named one is unlinked at once.
-int OpenUnlinkedFile(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd != -1 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-    return fd;
-  std::string path = folder + "/typed-files-cli-XXXXXX";
-  fd = ::mkostemp(path.data(), O_CLOEXEC);
-  if (fd != -1)
-    ::unlink(path.c_str());
-  return fd;
-}
-
-#endif
-
 // Copies a text that cannot be read twice into an unlinked temporary file, whole, and gives
 // back that file at its start. A failure names the input and says what went wrong where.
 int Spool(int fd, const std::string& name) {
-  const std::string folder = TemporaryFolder();
-  Descriptor spool(OpenUnlinkedFile(folder), true);
+  const std::string folder = descriptors::TemporaryFolder();
+  Descriptor spool(descriptors::OpenUnlinkedFile(folder), true);
   if (spool.Get() == -1) {
     throw InputError("cannot make a temporary copy of " + name + " in '" + folder +
                      "': " + SystemReason(errno));
@@ -268,7 +196,7 @@ int Spool(int fd, const std::string& name) {
       break;
     WriteAll(spool.Get(), chunk, problem);
   }
-  if (::lseek(spool.Get(), 0, SEEK_SET) == -1)
+  if (descriptors::SeekTo(spool.Get(), 0) == -1)
     throw InputError(problem + SystemReason(errno));
   return spool.Release();
 }
@@ -288,33 +216,17 @@ void LineSplitter::Keep(std::string_view line, std::string& into) {
 std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   const bool standardInput = path == "-";
   const std::string name = standardInput ? "standard input" : "'" + path + "'";
-#ifdef _WIN32
-  // Bytes as they are: the line rule drops a CR before LF itself.
-  constexpr int kOpenFlags = O_RDONLY | O_BINARY;
   if (standardInput)
-    ::_setmode(STDIN_FILENO, O_BINARY);
-#else
-  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
-#endif
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), kOpenFlags);
+    descriptors::ReadStandardInputAsBytes();
+  const int fd = standardInput ? descriptors::kStandardInput : descriptors::OpenForReading(path);
   if (fd == -1)
     throw InputError("cannot open " + name + ": " + SystemReason(errno));
   // A regular file (also one redirected to standard input) is read twice where it is; anything
   // else once, into the spool, which is then read twice.
-  if (IsRegularFile(fd))
+  if (descriptors::IsRegularFile(fd))
     return std::make_unique<FileInputLines>(name, fd, !standardInput);
   const Descriptor once(fd, !standardInput);
   return std::make_unique<FileInputLines>(name, Spool(fd, name), true);
-}
-
-bool IsTerminal(int descriptor) {
-#ifdef _WIN32
-  // _isatty holds for NUL and every other character device too; only a console is typed into.
-  DWORD mode = 0;
-  return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)), &mode) != 0;
-#else
-  return ::isatty(descriptor) == 1;
-#endif
 }
 
 }  // namespace tf::cli

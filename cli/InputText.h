@@ -32,9 +32,6 @@ class InputText : public InputLines {
 // happens; "-" means standard input.
 std::unique_ptr<InputText> OpenInputLines(const std::string& path);
 
-// Whether `descriptor` is a terminal (on Windows a console), where a person types the input.
-bool IsTerminal(int descriptor);
-
 // Splits text into lines by the rule above, one chunk of bytes at a time.
 class LineSplitter {
  public:

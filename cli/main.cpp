@@ -1,9 +1,6 @@
 // typed-files-cli: the transform of the window program for scripts and large inputs. Lines come
 // from FILE or standard input, the records go to the data file, the listing to standard output.
-#include <fcntl.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +17,12 @@
 #include "cli/CommandLine.h"
 #include "cli/InputText.h"
 #include "cli/OutputText.h"
-#include "cli/SameFile.h"
 #include "cli/TracingFileServices.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
 #include "core/RunLock.h"
 #include "core/Transform.h"
+#include "platform/files/Descriptors.h"
 #include "platform/files/FileServices.h"
 
 namespace {
@@ -152,21 +149,6 @@ class NumberedInputLines final : public tf::InputLines {
   std::int64_t lastFetched_ = -1;
 };
 
-// A standard stream the caller closed stays closed for us, but its descriptor is taken by
-// /dev/null opened the wrong way round, so using the stream fails with "Bad file descriptor"
-// and no later open (the data file) gets its number: otherwise the listing or the trace would
-// be written into File.dat.
-void ReserveClosedStandardDescriptors() {
-#ifndef _WIN32
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
-      // The lowest free number is this one, as the lower ones are taken by now.
-      (void)::open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
-    }
-  }
-#endif
-}
-
 // A data file the run must not empty: one of its own streams, or a file of something else
 // than records. A usage error, found before anything is cut.
 class DataFileRefused final : public tf::Exception {
@@ -178,13 +160,13 @@ class DataFileRefused final : public tf::Exception {
 // run lock holds open, so no renaming or link between a check and the create can slip by it.
 void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::InputText* input,
                              const tf::cli::Options& options) {
-  if (input != nullptr && tf::cli::RegularFileIdentity(input->FileDescriptor()) == dataFile)
+  if (input != nullptr && tf::descriptors::RegularFileIdentity(input->FileDescriptor()) == dataFile)
     throw DataFileRefused(options.inputPath + ": input file is the data file");
   // The listing, a trace or a message would be written into the file the run is reading,
   // which then grows as fast as it is listed, for good.
-  if (tf::cli::RegularFileIdentity(1) == dataFile)
+  if (tf::descriptors::RegularFileIdentity(tf::descriptors::kStandardOutput) == dataFile)
     throw DataFileRefused(options.dataPath + ": the data file is standard output");
-  if (tf::cli::RegularFileIdentity(2) == dataFile)
+  if (tf::descriptors::RegularFileIdentity(tf::descriptors::kStandardError) == dataFile)
     throw DataFileRefused(options.dataPath + ": the data file is standard error");
 }
 
@@ -218,13 +200,10 @@ tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::I
 // Whoever starts the companion from a terminal without an input file would otherwise see it
 // wait without a word for the numbers it is to read.
 void HintAtTerminalInput(const tf::cli::Options& options) {
-  if (options.inputPath != "-" || !tf::cli::IsTerminal(0))
+  if (options.inputPath != "-" || !tf::descriptors::IsTerminal(tf::descriptors::kStandardInput))
     return;
-#ifdef _WIN32
-  Complain({"reading numbers from the terminal, one per line; end them with Ctrl+Z, Enter"});
-#else
-  Complain({"reading numbers from the terminal, one per line; end them with Ctrl+D"});
-#endif
+  Complain({"reading numbers from the terminal, one per line; end them with ",
+            tf::descriptors::EndOfInputKeys()});
 }
 
 // Traces through `tracing` when asked to, otherwise goes to the system's services directly.
@@ -307,16 +286,7 @@ int Act(const tf::cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ReserveClosedStandardDescriptors();
-  // A reader that stops early ends us quietly, also when the caller left SIGPIPE ignored.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_DFL);
-#endif
-  // A write past the file-size limit would otherwise kill us without a word; ignored, it
-  // fails with EFBIG (or moves fewer bytes), which the run reports as its I/O error.
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  tf::descriptors::PrepareProcess();
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {
