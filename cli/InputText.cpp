@@ -1,7 +1,8 @@
 // Reading the input lines from a file descriptor in large chunks. This is the input text, not
 // the data file: the data file's one-call-per-record rule does not apply here. Every input is
 // read as a file, twice: a regular file in place, anything else (a pipe, a terminal, a device)
-// from a copy spooled once to an unlinked temporary file, so memory stays flat for any input.
+// from a copy made once in an unlinked temporary file (InputCopy.h), so memory stays flat for
+// any input.
 #include "cli/InputText.h"
 
 #include <cerrno>
@@ -9,45 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/InputCopy.h"
+#include "cli/InputFile.h"
 #include "platform/files/Descriptors.h"
 
 namespace tf::cli {
 namespace {
-
-constexpr std::size_t kChunkSize = 1 << 16;
-
-std::string SystemReason(int error) {
-  return std::strerror(error);
-}
-
-// A descriptor that is closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~Descriptor() {
-    if (owned_)
-      descriptors::Close(fd_);  // read-only, or a spool nobody reads again: nothing to lose
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    owned_ = false;
-    return fd_;
-  }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-// Reads the next chunk into `buffer`; an empty result is the end of the text.
-std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string& name) {
-  const std::ptrdiff_t got = descriptors::Read(fd, buffer.data(), buffer.size());
-  if (got < 0)
-    throw InputError("cannot read " + name + ": " + SystemReason(errno));
-  return {buffer.data(), static_cast<std::size_t>(got)};
-}
 
 // What the lines of one pass were, so the second pass can tell that the text changed.
 class LinesDigest {
@@ -157,7 +125,7 @@ class FileInputLines final : public InputText {
   }
 
   std::string name_;
-  Descriptor file_;
+  InputDescriptor file_;
   std::int64_t start_;
   std::vector<char> buffer_ = std::vector<char>(kChunkSize);
   std::string_view pending_;
@@ -169,37 +137,6 @@ class FileInputLines final : public InputText {
   std::int64_t nextIndex_ = 0;
   bool ended_ = false;
 };
-
-void WriteAll(int fd, std::string_view bytes, const std::string& problem) {
-  while (!bytes.empty()) {
-    const std::ptrdiff_t put = descriptors::Write(fd, bytes.data(), bytes.size());
-    if (put < 0)
-      throw InputError(problem + SystemReason(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
-// Copies a text that cannot be read twice into an unlinked temporary file, whole, and gives
-// back that file at its start. A failure names the input and says what went wrong where.
-int Spool(int fd, const std::string& name) {
-  const std::string folder = descriptors::TemporaryFolder();
-  Descriptor spool(descriptors::OpenUnlinkedFile(folder), true);
-  if (spool.Get() == -1) {
-    throw InputError("cannot make a temporary copy of " + name + " in '" + folder +
-                     "': " + SystemReason(errno));
-  }
-  const std::string problem = "cannot copy " + name + " into '" + folder + "': ";
-  std::vector<char> buffer(kChunkSize);
-  for (;;) {
-    const std::string_view chunk = ReadChunk(fd, buffer, name);
-    if (chunk.empty())
-      break;
-    WriteAll(spool.Get(), chunk, problem);
-  }
-  if (descriptors::SeekTo(spool.Get(), 0) == -1)
-    throw InputError(problem + SystemReason(errno));
-  return spool.Release();
-}
 
 }  // namespace
 
@@ -225,8 +162,8 @@ std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   // else once, into the spool, which is then read twice.
   if (descriptors::IsRegularFile(fd))
     return std::make_unique<FileInputLines>(name, fd, !standardInput);
-  const Descriptor once(fd, !standardInput);
-  return std::make_unique<FileInputLines>(name, Spool(fd, name), true);
+  const InputDescriptor once(fd, !standardInput);
+  return std::make_unique<FileInputLines>(name, CopyToUnlinkedFile(fd, name), true);
 }
 
 }  // namespace tf::cli
