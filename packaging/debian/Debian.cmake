@@ -150,5 +150,7 @@ listed back. The command-line companion is in the package
 typed-files-cli.")
 # Qt loads its platform plugin at run time, where dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The window's design font is matched by Liberation Sans; DejaVu Sans also has Cyrillic.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "typed-files-cli, fonts-liberation2 | fonts-dejavu-core")
+# The window's design font is matched by Liberation Sans; DejaVu Sans also has Cyrillic. Qt's
+# translations give Qt's own texts in the user's language.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS
+    "typed-files-cli, fonts-liberation2 | fonts-dejavu-core, qt6-translations-l10n")

@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -101,6 +105,18 @@ void SubstituteDesignFont() {
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+// Qt's own texts (a box's context menu, the message box's button) in the user's language, from
+// the translations Qt ships (qt6-translations-l10n on Debian); the program's own texts are the
+// form's and the errors', which go through no translation and stay as they are. Without a
+// translation for the language Qt's English texts stay.
+void LoadQtTranslations() {
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.release());
+  }
+}
+
 }  // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv,
@@ -129,6 +145,8 @@ TApplication::Impl::Impl(TApplication& owner)
                                                [&owner] { owner.HandleCurrentException(); });
   }
   SubstituteDesignFont();
+  LoadQtTranslations();
+  QAccessible::installFactory(&FormWindow::AccessibleInterface);
   QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   if (QFile::exists(QStringLiteral(":/MAINICON"))) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));

@@ -1,6 +1,7 @@
 // The failure display's message box over QMessageBox, with the seam through which tests see and
 // answer it. Modal for the whole application: no window of the program takes input while shown.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <utility>
 
@@ -25,6 +26,11 @@ void ErrorBox::Show(const QString& caption, const QString& text) {
   box.setWindowModality(Qt::ApplicationModal);
   // The message may hold a line the user typed; it is shown as written, never read as markup.
   box.setTextFormat(Qt::PlainText);
+  // Screen readers name the error icon, as they do the system's own error boxes; Qt gives its
+  // icon label (named so in Qt's own source) no accessible name.
+  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    icon->setAccessibleName(QStringLiteral("Error"));
+  }
   if (activeWindow != nullptr) {
     box.setScreen(activeWindow->screen());
   }

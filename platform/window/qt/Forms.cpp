@@ -3,6 +3,7 @@
 // its designed outer size.
 #include "platform/window/Forms.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -136,6 +137,15 @@ FormWindow::FormWindow() {
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QAccessibleInterface* FormWindow::AccessibleInterface(const QString& className, QObject* object) {
+  // FormWindow declares no meta-object of its own, so Qt asks by its base's name.
+  if (className != QLatin1String("QScrollArea")) {
+    return nullptr;
+  }
+  auto* const window = dynamic_cast<FormWindow*>(object);
+  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {

@@ -3,6 +3,7 @@
 // answer the error box through. Only the window layer and the Qt window tests include it.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -72,6 +73,9 @@ class TMemoLines::Impl {
 class FormWindow : public QScrollArea {
  public:
   FormWindow();
+  // Qt's accessibility factory for a form's window: a scroll area would be shown to screen
+  // readers as a filler; a form's window is a window ("frame" on AT-SPI), named by its caption.
+  static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
   void SetDesignedOuterGeometry(const QRect& outer);
   std::function<void()> onClosed;
 

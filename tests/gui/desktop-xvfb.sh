@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real program on a real X server, as the desktop and a screen reader meet it: its window's
+# class is the desktop entry's StartupWMClass (task bars group the window under its launcher by
+# it), and through AT-SPI the main window is a frame named after its caption and the error box's
+# icon is named. Runs in a D-Bus session of its own with the accessibility bus.
+# Usage: desktop-xvfb.sh PROGRAM DESKTOP-ENTRY  (DISPLAY set by the test)
+set -euo pipefail
+program=$1 entry=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${TF_IN_SESSION:-}" ]; then
+  exec env TF_IN_SESSION=1 dbus-run-session -- "$0" "$@" 2>&1
+fi
+work=$(mktemp -d)
+cd "$work"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.log" 2>&1 &
+pid=$!
+cleanup() {
+  kill "$pid" "$bus" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "desktop: $*" >&2
+  cat "$work/out.log" >&2
+  exit 1
+}
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Типизированные файлы$' | head -n1) ||
+  fail "the window did not appear"
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
+  fail "the window's class is '${wm_class}', the desktop entry's StartupWMClass '${startup_class}'"
+echo "desktop: the window's class ${wm_class} is the desktop entry's StartupWMClass"
+
+/usr/bin/python3 "$here/accessible.py" frame || fail "no frame for the main window"
+# An empty Memo1: the press fails with "Read beyond end of file." in the error box. Button1
+# stands at 72,192 with size 97 x 33 in the client area.
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 120 208 click 1
+/usr/bin/python3 "$here/accessible.py" error-icon || fail "no named icon in the error box"
