@@ -7,10 +7,28 @@
 #include <exception>
 #include <utility>
 
+#include "base/Exception.h"
+#include "base/FailureText.h"
 #include "platform/window/Backend.h"
-#include "platform/window/Rules.h"
 
 namespace tf {
+namespace {
+
+// The message of the exception being handled (only inside a catch): an Exception's message,
+// another standard exception's what(), or a fixed text for anything else.
+std::string CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "An error of unknown kind";
+  }
+}
+
+}  // namespace
 
 TApplication* Application = nullptr;
 
@@ -34,7 +52,7 @@ void TApplication::Initialize() {
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
   if (forms_.empty())
-    form->Native().onClosed = [this] { Terminate(); };
+    form->Native().SetOnClosed([this] { Terminate(); });
   forms_.push_back(std::move(form));
 }
 
@@ -76,7 +94,7 @@ void TApplication::HandleCurrentException() noexcept {
 }
 
 void TApplication::ShowException(std::string_view message) {
-  impl_->ShowErrorBox(title_, WithFinalPeriod(message));
+  impl_->ShowErrorBox(title_, FailureText(message));
 }
 
 }  // namespace tf

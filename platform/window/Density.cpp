@@ -1,8 +1,9 @@
 // The density rule and the screen density's test seam.
 #include "platform/window/Density.h"
 
+#include <cstdint>
+
 #include "platform/window/Backend.h"
-#include "platform/window/Rules.h"
 
 namespace tf {
 
@@ -42,6 +43,18 @@ int ScreenPixelsPerInch() {
 
 void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch) {
   g_pixelsPerInchForTesting = pixelsPerInch;
+}
+
+int ScaleRounded(int value, int numerator, int denominator) {
+  const std::int64_t product = std::int64_t{value} * numerator;
+  const std::int64_t half = denominator / 2;
+  const std::int64_t rounded =
+      product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+  return static_cast<int>(rounded);
+}
+
+int DesignPixelsFromPoints(int points) {
+  return ScaleRounded(points, kDesignPixelsPerInch, 72);
 }
 
 }  // namespace tf

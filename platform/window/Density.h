@@ -8,6 +8,17 @@
 
 namespace tf {
 
+// The design metrics every stored form description is drawn at.
+inline constexpr int kDesignPixelsPerInch = 96;
+inline constexpr int kDesignTextHeight = 13;
+
+// value * numerator / denominator (denominator > 0), rounded to the nearest integer, halves away
+// from zero: the arithmetic of every density scaling step.
+int ScaleRounded(int value, int numerator, int denominator);
+
+// A font size given in points at the design density, in pixels (8 pt is 11 px).
+int DesignPixelsFromPoints(int points);
+
 struct DensityScale {
   int fontPixels = 0;        // the window font's size on this screen
   int textHeight = 0;        // its text height there, as the window system measures it

@@ -10,7 +10,6 @@
 #include "platform/window/Backend.h"
 #include "platform/window/Density.h"
 #include "platform/window/FormDescription.h"
-#include "platform/window/Rules.h"
 #include "platform/window/StdCtrls.h"
 
 namespace tf {

@@ -15,8 +15,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/FailureText.h"
 #include "core/Transform.h"
-#include "platform/window/Rules.h"
+#include "platform/window/ProgramTitle.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
@@ -169,7 +170,7 @@ class FailureDisplayTest : public QObject {
   void finalPeriodRule() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(QString::fromStdString(tf::WithFinalPeriod(message.toStdString())), shown);
+    QCOMPARE(QString::fromStdString(tf::FailureText(message.toStdString())), shown);
   }
 
   void titleRule_data() {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/window/Rules.h"
+#include "platform/window/Density.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "ui/Unit1.h"

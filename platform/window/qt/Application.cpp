@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/window/Backend.h"
-#include "platform/window/Rules.h"
+#include "platform/window/ProgramTitle.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {

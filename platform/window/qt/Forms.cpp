@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "platform/window/Backend.h"
+#include "platform/window/Density.h"
 #include "platform/window/FormDescription.h"
-#include "platform/window/Rules.h"
 #include "platform/window/StdCtrls.h"
 #include "platform/window/qt/QtBackend.h"
 
@@ -200,8 +200,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 TForm::Impl::Impl() {
   window.onClosed = [this] {
-    if (onClosed) {
-      onClosed();
+    if (onClosed_) {
+      onClosed_();
     }
   };
 }

@@ -1,8 +1,8 @@
 // The application title from the program's path; the only Qt used is QString for the
 // lower-casing of non-ASCII letters.
-#include <QString>
+#include "platform/window/ProgramTitle.h"
 
-#include "platform/window/Rules.h"
+#include <QString>
 
 namespace tf {
 

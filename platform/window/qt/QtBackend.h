@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/window/Application.h"
@@ -105,9 +106,12 @@ class TForm::Impl {
 
   FormWindow window;
   QWidget* client = nullptr;
-  std::function<void()> onClosed;
+
+  // What closing the form's window runs (the main form's ends the application).
+  void SetOnClosed(std::function<void()> action) { onClosed_ = std::move(action); }
 
  private:
+  std::function<void()> onClosed_;
   // The client until Finish hands it to the window.
   std::unique_ptr<QWidget> unplacedClient_;
 };

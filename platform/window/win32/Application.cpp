@@ -1,6 +1,6 @@
 // Win32 side of the application object: the hidden top-level window whose text is the title,
-// the icon "MAINICON", the start-up show request, the event loop with the dialog keys inside the
-// guard, and the failure display (the system message box, owned by the hidden window).
+// the icon "MAINICON", the start-up show request, and the event loop with the dialog keys inside
+// the guard. The failure display is in ErrorBox.cpp.
 #include "platform/window/Application.h"
 
 #include <exception>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window/Backend.h"
-#include "platform/window/Rules.h"
+#include "platform/window/ProgramTitle.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 
@@ -44,12 +44,6 @@ std::string ProgramPath() {
   wchar_t path[256] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, path, 256);
   return win32::Utf8FromWide(std::wstring_view(path, length));
-}
-
-BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
-  if (window != ApplicationWindow() && ::IsWindowVisible(window) && ::IsWindowEnabled(window))
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-  return TRUE;
 }
 
 }  // namespace
@@ -134,45 +128,6 @@ void TApplication::Impl::Terminate() {
 void TApplication::Impl::CancelPointerCapture() {
   if (HWND captured = ::GetCapture())
     ::SendMessageW(captured, WM_CANCELMODE, 0, 0);
-}
-
-void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::string& text) {
-  const std::wstring wideText = win32::WideFromUtf8(text);
-  const std::wstring wideCaption = win32::WideFromUtf8(caption);
-
-  HWND active = ::GetActiveWindow();
-  HWND focus = ::GetFocus();
-  // Whenever the form is activated again (also later, by the system, after a restore), the
-  // focus goes back to the control that had it.
-  if (TForm* form = FormOfWindow(active);
-      form != nullptr && focus != nullptr && ::IsChild(active, focus) != FALSE)
-    form->Native().lastFocus = focus;
-  // The box comes up on the monitor of the window that was active: it is centred on its owner.
-  if (active != nullptr) {
-    RECT at{};
-    ::GetWindowRect(active, &at);
-    ::SetWindowPos(window_, nullptr, (at.left + at.right) / 2, (at.top + at.bottom) / 2, 0, 0,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-  }
-  std::vector<HWND> disabled;
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindow,
-                      reinterpret_cast<LPARAM>(&disabled));
-  for (HWND window : disabled)
-    ::EnableWindow(window, FALSE);
-
-  ::MessageBoxW(window_, wideText.c_str(), wideCaption.c_str(), MB_OK | MB_ICONERROR);
-
-  for (HWND window : disabled)
-    ::EnableWindow(window, TRUE);
-  // The window that was active is active again, also when it was minimised behind the box:
-  // restored first, to the state it had before (maximised stays maximised).
-  if (active != nullptr && ::IsWindow(active)) {
-    if (::IsIconic(active) != FALSE)
-      ::ShowWindow(active, SW_RESTORE);
-    ::SetActiveWindow(active);
-  }
-  if (focus != nullptr && ::IsWindow(focus))
-    ::SetFocus(focus);
 }
 
 LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback) noexcept {

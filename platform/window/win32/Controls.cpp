@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/Rules.h"
+#include "platform/window/LineBreaks.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 

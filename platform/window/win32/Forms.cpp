@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/window/Backend.h"
+#include "platform/window/Density.h"
 #include "platform/window/FormDescription.h"
-#include "platform/window/Rules.h"
 #include "platform/window/StdCtrls.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
@@ -186,8 +186,7 @@ LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       // No handler refuses; the main form's close ends the application.
       ::ShowWindow(window, SW_HIDE);
-      if (form.onClosed)
-        form.onClosed();
+      form.Closed();
       return 0;
     default:
       break;

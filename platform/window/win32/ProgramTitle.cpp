@@ -1,6 +1,6 @@
 // The application title from the program's path for the Win32 backend; lower case is the
 // system's own (CharLowerBuffW), as for any window text.
-#include "platform/window/Rules.h"
+#include "platform/window/ProgramTitle.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

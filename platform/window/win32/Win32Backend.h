@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/Application.h"
@@ -89,10 +90,17 @@ class TForm::Impl {
   // Scroll offset of the client, in pixels, and the extent of the components.
   POINT scroll{0, 0};
   SIZE extent{0, 0};
-  std::function<void()> onClosed;
+
+  // What closing the form's window runs (the main form's ends the application).
+  void SetOnClosed(std::function<void()> action) { onClosed_ = std::move(action); }
+  void Closed() const {
+    if (onClosed_)
+      onClosed_();
+  }
 
  private:
   int nextControlId_ = 100;
+  std::function<void()> onClosed_;
 };
 
 class TApplication::Impl {

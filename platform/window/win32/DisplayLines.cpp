@@ -1,12 +1,12 @@
-// Win32 side of the components: the controls over the system's STATIC, EDIT and BUTTON
-// windows, and the display lines of a text box from the EDIT control's own rows.
-#include "platform/window/StdCtrls.h"
-
+// Win32 side of a text box's display lines: the EDIT control's own rows, walked from one
+// snapshot of its text into the shared display lines, and appended lines inserted in one
+// replacement outside the undo history.
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <utility>
 
+#include "platform/window/StdCtrls.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 

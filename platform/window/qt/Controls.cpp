@@ -1,5 +1,6 @@
-// Qt side of the components: the controls over Qt widgets and the push button's keyboard rules.
-// The display lines of a text box are in DisplayRows.cpp.
+// Qt side of the controls' behaviour: a click delivered inside the guard, the text box's keys,
+// input-method commits, pastes and copies, and the push button's keyboard rules. The display
+// lines of a text box are in DisplayLines.cpp, as on every backend.
 #include "platform/window/StdCtrls.h"
 
 #include <QInputMethodEvent>
@@ -14,7 +15,7 @@
 #include <utility>
 
 #include "platform/window/Application.h"
-#include "platform/window/Rules.h"
+#include "platform/window/LineBreaks.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {

@@ -1,6 +1,5 @@
-// Text and number rules of the window layer that need no window system: the application title
-// from the program's path, the failure text's final ".", and the density scaling arithmetic.
-// Every backend of the window layer shares them; ui/ and app/ never call them directly.
+// What counts as a line break in a text box, for every backend: whatever looks like one is one.
+// Every way text enters a box (keys, input-method commits, pastes, drops) goes through it.
 #pragma once
 
 #include <cstddef>
@@ -8,20 +7,6 @@
 #include <string_view>
 
 namespace tf {
-
-// The default application title: the path cut to 255 characters, the part after the last
-// `separator`, cut before its first ".", every character after the first in lower case.
-// Texts are UTF-8.
-std::string TitleFromProgramPath(std::string_view path, char separator = '/');
-
-// The text a failure display shows for `message`: a "." is appended when the message is not
-// empty and its last character has a code above 46 (the code of "."). UTF-8 keeps that test
-// byte-exact: the last byte of a non-ASCII character is above 127.
-std::string WithFinalPeriod(std::string_view message);
-
-// The message of the exception being handled (call only inside a catch): an `Exception`'s
-// message, another standard exception's what(), or a fixed text for anything else.
-std::string CurrentExceptionMessage();
 
 // What looks like a line break in a text: LF, CR, the line separator U+2028 and the paragraph
 // separator U+2029 (UTF-16 units or code points).
@@ -55,16 +40,5 @@ std::basic_string<Char> WithOneBreakForEach(std::basic_string_view<Char> text,
   result.append(text.substr(runStart));
   return result;
 }
-
-// value * numerator / denominator (denominator > 0), rounded to the nearest integer, halves away
-// from zero: the arithmetic of every density scaling step.
-int ScaleRounded(int value, int numerator, int denominator);
-
-// The design metrics every stored form description is drawn at.
-inline constexpr int kDesignPixelsPerInch = 96;
-inline constexpr int kDesignTextHeight = 13;
-
-// A font size given in points at the design density, in pixels (8 pt is 11 px).
-int DesignPixelsFromPoints(int points);
 
 }  // namespace tf
