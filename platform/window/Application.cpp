@@ -73,14 +73,6 @@ TForm* TApplication::MainForm() const noexcept {
   return forms_.empty() ? nullptr : forms_.front().get();
 }
 
-void TApplication::Guarded(const std::function<void()>& action) noexcept {
-  try {
-    action();
-  } catch (...) {
-    HandleCurrentException();
-  }
-}
-
 void TApplication::HandleCurrentException() noexcept {
   const std::string message = CurrentExceptionMessage();
   // No press or drag stays in progress behind the box.

@@ -45,7 +45,15 @@ class TApplication {
   TForm* MainForm() const noexcept;
 
   // Runs `action`; an error that escapes it is shown by the failure display and goes no further.
-  void Guarded(const std::function<void()>& action) noexcept;
+  // A template, not a std::function: it wraps the handling of every window message.
+  template <typename Action>
+  void Guarded(Action&& action) noexcept {
+    try {
+      action();
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
 
   std::function<void()> OnInitialize;
 

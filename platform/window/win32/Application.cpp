@@ -130,20 +130,6 @@ void TApplication::Impl::CancelPointerCapture() {
     ::SendMessageW(captured, WM_CANCELMODE, 0, 0);
 }
 
-LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback) noexcept {
-  LRESULT result = fallback;
-  if (Application == nullptr) {
-    // Windows of the layer exist only while the application object does.
-    try {
-      return work();
-    } catch (...) {
-      std::terminate();
-    }
-  }
-  Application->Guarded([&] { result = work(); });
-  return result;
-}
-
 // ---- The message loop's dialog keys -----------------------------------------------------------
 
 void ProcessMessage(MSG& message) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,7 +134,20 @@ void SubclassControl(HWND control, ControlRole role);
 
 // Runs a window procedure's work inside the application's guard, so that no C++ exception
 // unwinds through a system callback; `fallback` is the result after a caught error.
-LRESULT GuardedCall(const std::function<LRESULT()>& work, LRESULT fallback = 0) noexcept;
+template <typename Work>
+LRESULT GuardedCall(Work&& work, LRESULT fallback = 0) noexcept {
+  LRESULT result = fallback;
+  if (Application == nullptr) {
+    // Windows of the layer exist only while the application object does.
+    try {
+      return work();
+    } catch (...) {
+      std::terminate();
+    }
+  }
+  Application->Guarded([&] { result = work(); });
+  return result;
+}
 
 // The form whose top-level window is `window`, or nullptr.
 TForm* FormOfWindow(HWND window);
