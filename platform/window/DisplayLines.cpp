@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/window/Utf16.h"
+
 namespace tf {
 
 void DisplayLines::Clear() {
@@ -18,39 +20,8 @@ void DisplayLines::Reserve(std::size_t characters, std::size_t rows) {
   ends_.reserve(rows);
 }
 
-// UTF-16 to UTF-8; a half of a surrogate pair without its other half becomes U+FFFD, as the
-// systems' own conversions make it.
 void DisplayLines::AddUtf8(const char16_t* row, std::size_t length) {
-  const auto put = [this](char32_t code) {
-    if (code < 0x80) {
-      text_ += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text_ += static_cast<char>(0xC0 | code >> 6);
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text_ += static_cast<char>(0xE0 | code >> 12);
-      text_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text_ += static_cast<char>(0xF0 | code >> 18);
-      text_ += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-      text_ += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  };
-  for (std::size_t i = 0; i < length; ++i) {
-    const char16_t unit = row[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && i + 1 < length && row[i + 1] >= 0xDC00 && row[i + 1] <= 0xDFFF) {
-      put(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{row[i + 1]} - 0xDC00));
-      ++i;
-    } else if (high || low) {
-      put(0xFFFD);
-    } else {
-      put(unit);
-    }
-  }
+  AppendUtf8(std::u16string_view(row, length), text_);
   ends_.push_back(text_.size());
 }
 

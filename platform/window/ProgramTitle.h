@@ -1,5 +1,5 @@
-// The default application title from the program's path, for every backend; lower case is each
-// system's own, so each backend defines it (qt/ProgramTitle.cpp, win32/ProgramTitle.cpp).
+// The default application title from the program's path, written once for every backend; only
+// lower case is each system's own (qt/ProgramTitle.cpp, win32/ProgramTitle.cpp).
 #pragma once
 
 #include <string>
@@ -10,5 +10,8 @@ namespace tf {
 // The path cut to 255 characters, the part after the last `separator`, cut before its first
 // ".", every character after the first in lower case. Texts are UTF-8.
 std::string TitleFromProgramPath(std::string_view path, char separator = '/');
+
+// `text` in lower case by the system's own rule, as for any window text; from the backend.
+std::u16string LowerCaseBySystem(std::u16string_view text);
 
 }  // namespace tf
