@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/TemporaryDirectory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,13 +50,6 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 class CliRun : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/typed-files-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the program in the temporary directory with `input` as standard input; `stdoutPath`
   // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
   // directory) the input text. `environment` holds NAME=VALUE entries that are set for the
@@ -125,7 +120,8 @@ class CliRun : public testing::Test {
     close(fd);
   }
 
-  fs::path dir_;
+  tf::test::TemporaryDirectory folder_;  // in TMPDIR, removed with the test
+  fs::path dir_ = folder_.Path();
 };
 
 struct CliCase {

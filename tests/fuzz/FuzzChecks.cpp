@@ -19,8 +19,8 @@
 #include "core/RecordFile.h"
 #include "core/Transform.h"
 #include "platform/window/FormDescription.h"
-#include "tests/fuzz/NumberTextModel.h"
-#include "tests/fuzz/TransformModel.h"
+#include "tests/support/NumberTextModel.h"
+#include "tests/support/TransformModel.h"
 
 namespace tf::fuzz {
 namespace {

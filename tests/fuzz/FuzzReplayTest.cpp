@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzChecks.h"
-#include "tests/fuzz/NumberTextModel.h"
-#include "tests/fuzz/TransformModel.h"
+#include "tests/support/NumberTextModel.h"
+#include "tests/support/TransformModel.h"
 
 namespace tf::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/NumberTextModel.h"
+#include "tests/support/NumberTextModel.h"
 
 namespace tf::fuzz {
 
