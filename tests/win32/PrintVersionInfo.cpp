@@ -27,16 +27,16 @@ bool Print(const wchar_t* program) {
   }
   void* value = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueW(data.data(), L"\\", &value, &length) ||
-      length < sizeof(VS_FIXEDFILEINFO)) {
+  if (!::VerQueryValueW(data.data(), L"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO)) {
     return false;
   }
   const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-  std::printf("Fixed file version: %s\n", Quad(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
+  std::printf("Fixed file version: %s\n",
+              Quad(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
   std::printf("Fixed product version: %s\n",
               Quad(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
-  for (const wchar_t* name : {L"FileDescription", L"FileVersion", L"ProductName",
-                              L"ProductVersion", L"OriginalFilename", L"CompanyName"}) {
+  for (const wchar_t* name : {L"FileDescription", L"FileVersion", L"ProductName", L"ProductVersion",
+                              L"OriginalFilename", L"CompanyName"}) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
     if (::VerQueryValueW(data.data(), path.c_str(), &value, &length) && length > 0) {
       std::printf("%ls: %ls\n", name, static_cast<const wchar_t*>(value));
