@@ -23,4 +23,68 @@ execute_process(
 if(NOT tf_wixl_status EQUAL 0)
   message(FATAL_ERROR "wixl failed (${tf_wixl_status})")
 endif()
+
+# What wixl cannot write is written into its tables afterwards with msitools' msiinfo and
+# msibuild:
+#  - Upgrade: the range of versions the installer replaces includes its own
+#    (msidbUpgradeAttributesVersionMaxInclusive, 0x200), so an installer of the same version
+#    replaces an installed one instead of installing beside it as a second entry.
+#  - File: the programs' versions, as their version resources have them, so Windows Installer
+#    replaces them by version and shows it; a file with a version carries no hash (MsiFileHash).
+#  - Environment, with its two standard actions: the install folder at the end of the system
+#    PATH while the component CommandLinePath is installed ("=-*": set, removed with the
+#    component, system-wide; "[~];" keeps what PATH held).
+find_program(MSIINFO msiinfo REQUIRED)
+find_program(MSIBUILD msibuild REQUIRED)
+
+function(tf_msi_export table out)
+  execute_process(COMMAND "${MSIINFO}" export "${tf_msi}" ${table} OUTPUT_VARIABLE text
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "msiinfo export ${table} failed (${status})")
+  endif()
+  string(REPLACE "\r\n" "\n" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(tf_msi_import table text)
+  file(WRITE "${tf_msi_dir}/${table}.idt" "${text}")
+  execute_process(COMMAND "${MSIBUILD}" "${tf_msi}" -i "${tf_msi_dir}/${table}.idt"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "msibuild -i ${table}.idt failed (${status})")
+  endif()
+endfunction()
+
+# tf_msi_replace(<text variable> <regex> <replacement>): fails when nothing matches.
+function(tf_msi_replace variable regex replacement)
+  string(REGEX REPLACE "${regex}" "${replacement}" changed "${${variable}}")
+  if(changed STREQUAL "${${variable}}")
+    message(FATAL_ERROR "MakeMsi.cmake: no match for '${regex}' in\n${${variable}}")
+  endif()
+  set(${variable} "${changed}" PARENT_SCOPE)
+endfunction()
+
+tf_msi_export(Upgrade upgrade)
+tf_msi_replace(upgrade "\t1\t\tWIX_UPGRADE_DETECTED" "\t513\t\tWIX_UPGRADE_DETECTED")
+tf_msi_import(Upgrade "${upgrade}")
+
+tf_msi_export(File files)
+tf_msi_export(MsiFileHash hashes)
+foreach(file TypedFilesExe TypedFilesCliExe)
+  tf_msi_replace(files "\n(${file}\t[^\t]*\t[^\t]*\t[^\t]*)\t\t\t"
+                 "\n\\1\t${CPACK_TF_WINDOWS_VERSION}\t1033\t")
+  string(REGEX REPLACE "\n${file}\t[^\n]*" "" hashes "${hashes}")
+endforeach()
+tf_msi_import(File "${files}")
+tf_msi_import(MsiFileHash "${hashes}")
+
+string(CONCAT environment
+  "Environment\tName\tValue\tComponent_\ns72\tl255\tL255\ts72\nEnvironment\tEnvironment\n"
+  "CommandLineOnPath\t=-*PATH\t[~];[INSTALLDIR]\tCommandLinePath\n")
+tf_msi_import(Environment "${environment}")
+tf_msi_export(InstallExecuteSequence sequence)
+tf_msi_import(InstallExecuteSequence
+  "${sequence}RemoveEnvironmentStrings\t\t3300\nWriteEnvironmentStrings\t\t5200\n")
+
 set(CPACK_EXTERNAL_BUILT_PACKAGES "${tf_msi}")
