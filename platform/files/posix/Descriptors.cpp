@@ -9,19 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/files/posix/RetryOnInterrupt.h"
+
 namespace tf::descriptors {
-namespace {
 
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
-
-}  // namespace
+using posix::RetryOnInterrupt;
 
 int OpenForReading(const std::string& path) {
   return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });

@@ -1,7 +1,7 @@
 // POSIX backend of the file services.
 //
 //   1. errno to Windows numbering: one table, one row per errno.
-//   2. Retry wrappers: EINTR is retried here and nowhere else.
+//   2. Retry wrappers: EINTR is retried by RetryOnInterrupt and nowhere else.
 //   3. The seven operations, each one system call (AtEnd's two queries are two operations).
 #include "platform/files/posix/PosixFileServices.h"
 
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/files/posix/RetryOnInterrupt.h"
 
 namespace tf::posix {
 namespace {
@@ -76,16 +78,7 @@ constexpr IOCode kNotARegularFile = io_code::kAccessDenied;
 // without a row keeps its own value there and never collides with a real Windows number.
 constexpr IOCode kUnmappedErrnoBit = 0x20000000;
 
-// ---- 2. Retry wrappers ----------------------------------------------------------------------
-
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
+// ---- 2. Retry wrappers (RetryOnInterrupt.h) and the last call's error ----------------------
 
 IOCode LastError() {
   return WindowsCodeFromErrno(errno);
