@@ -21,9 +21,8 @@ for page in "$@"; do
     failures=$((failures + 1))
   fi
   # The data file is said to be created or emptied on every run or press.
-  # Taken whole first: a grep -q that stops at its match would leave man to die of SIGPIPE.
-  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
-  if ! grep -q 'created, or emptied, on every' <<<"$text"; then
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+  if ! grep -q 'created, or emptied, on every' <<<"$shown"; then
     echo "FAIL ${name}: does not say that File.dat is created or emptied every time" >&2
     failures=$((failures + 1))
   fi
