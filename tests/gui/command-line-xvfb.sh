@@ -45,8 +45,17 @@ while IFS='|' read -r name arguments; do
   if [ -z "$window" ]; then
     fail "$name" "no window named \"Типизированные файлы\" appeared"
   else
-    geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF}
-      /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x "," y " " w "x" h}')
+    # The window found first may be one Qt drops while it starts, or not yet placed: asked again
+    # (found anew each time) until it stands as designed, for up to ten seconds.
+    for _ in $(seq 100); do
+      geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF}
+        /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF}
+        END{print x "," y " " w "x" h}')
+      [ "$geometry" = "192,125 271x273" ] && break
+      sleep 0.1
+      window=$(xdotool search --onlyvisible --pid "$pid" --name '^Типизированные файлы$' \
+        2>/dev/null | head -n1)
+    done
     [ "$geometry" = "192,125 271x273" ] ||
       fail "$name" "the window is at ${geometry}, not 192,125 271x273"
   fi

@@ -150,6 +150,8 @@ QAccessibleInterface* FormWindow::AccessibleInterface(const QString& className, 
 
 void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {
   outerSize_ = outer.size();
+  fittedMargins_.reset();
+  fittedSize_.reset();
   move(outer.topLeft());  // a window's position is that of its frame
   FitOuterSize();
 }
@@ -160,18 +162,27 @@ void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {
 // the rule of the normal state only: a maximised, full-screen or minimised window has the size
 // the window manager gives it, whose frame may differ too, and is fitted again once it is
 // normal (the window manager puts it back at its place).
+//
+// A size that the window manager gave the window since the last fit is its own and is not
+// fought: its maximise can reach the window (a new size, new frame extents) before its new state
+// does, and a fit in between would take the maximised window back to the designed size.
 void FormWindow::FitOuterSize() {
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0) {
     fittedMargins_.reset();
+    fittedSize_.reset();
     return;
   }
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (fittedMargins_ == frame) {
     return;
   }
+  if (fittedSize_ && size() != *fittedSize_) {
+    return;
+  }
   fittedMargins_ = frame;
   resize(outerSize_.width() - frame.left() - frame.right(),
          outerSize_.height() - frame.top() - frame.bottom());
+  fittedSize_ = size();
 }
 
 void FormWindow::showEvent(QShowEvent* event) {

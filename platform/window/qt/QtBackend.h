@@ -90,6 +90,7 @@ class FormWindow : public QScrollArea {
   void FitOuterSize();
   QSize outerSize_;
   std::optional<QMargins> fittedMargins_;
+  std::optional<QSize> fittedSize_;  // the size the last fit gave the window
 };
 
 // The steps of a form's construction that make widgets; TForm runs them in this order.
