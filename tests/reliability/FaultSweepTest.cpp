@@ -16,14 +16,14 @@
 #include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
-#include "tests/support/NumberTextModel.h"
-#include "tests/support/TransformModel.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/NumberTextModel.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TransformModel.h"
 
 namespace tf::test {
 namespace {

@@ -1,8 +1,6 @@
 // Qt side of the controls' behaviour: a click delivered inside the guard, the text box's keys,
 // input-method commits, pastes and copies, and the push button's keyboard rules. The display
 // lines of a text box are in DisplayLines.cpp, as on every backend.
-#include "platform/window/StdCtrls.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,6 +14,7 @@
 
 #include "platform/window/Application.h"
 #include "platform/window/LineBreaks.h"
+#include "platform/window/StdCtrls.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {
