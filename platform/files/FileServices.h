@@ -48,8 +48,8 @@ struct LockRequest {
   // raises ends the wait with the file closed.
   std::function<void()> onWaiting;
   std::int32_t quietMilliseconds = 0;
-  // False for a run that only reads the file: a missing one is not made, and an open that fails
-  // fails the lock with its code (2 for a missing file) instead of leaving it to the next open.
+  // False for a listing, which only reads the file: a missing one is not made, and an open that
+  // fails is the lock's failure, with its code (2 for a missing file), not left to the next one.
   bool makesMissingFile = true;
 };
 
