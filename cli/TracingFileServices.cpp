@@ -105,11 +105,10 @@ IOCode TracingFileServices::Close(FileHandle file) {
 // Made after the call, whole: the wait may take a while, and what happens meanwhile (the notice
 // that the run is waiting) goes to the same stream. A lock is printed with the next operation:
 // the run may still be refused before it touches the file (the data file is standard error), and
-// then nothing of it is traced into the file; and a wait that ran out may be only the quiet
-// first part of the wait, which the next lock call goes on with.
-IOCode TracingFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+// then nothing of it is traced into the file.
+IOCode TracingFileServices::LockDataFile(const char* name, const LockRequest& request,
                                          DataFileLock& lock) {
-  const IOCode code = inner_.LockDataFile(name, waitMilliseconds, lock);
+  const IOCode code = inner_.LockDataFile(name, request, lock);
   pendingLock_ = std::string("lock ") + name;
   pendingCode_ = code;
   if (code == io_code::kNone && lock.file == kNoFile)

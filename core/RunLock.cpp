@@ -1,5 +1,5 @@
-// Taking the run lock: a quiet wait, the notice, the rest of the wait; then the caller's check
-// of what the data file is.
+// Taking the run lock, in one call of the file services that waits, says so after a quiet
+// while, and goes on waiting on the same file; then the caller's check of what the data file is.
 #include "core/RunLock.h"
 
 #include "core/Exception.h"
@@ -13,26 +13,15 @@ namespace {
   throw EInOutError(IOErrorMessage(code), code);
 }
 
-// A wait with the notice between its quiet first part and the rest.
-IOCode TakeLock(FileServices& services, const char* name, const RunLockOptions& options,
-                DataFileLock& lock) {
-  const std::int32_t wait = options.waitMilliseconds;
-  const bool waitsLonger = wait == kWaitForever || wait > kQuietLockWaitMilliseconds;
-  if (!options.onWaiting || !waitsLonger)
-    return services.LockDataFile(name, wait, lock);
-  const IOCode code = services.LockDataFile(name, kQuietLockWaitMilliseconds, lock);
-  if (code != io_code::kSharingViolation)
-    return code;
-  options.onWaiting();
-  return services.LockDataFile(
-      name, wait == kWaitForever ? kWaitForever : wait - kQuietLockWaitMilliseconds, lock);
-}
-
 }  // namespace
 
-RunLock::RunLock(const TRecordFile& file, const RunLockOptions& options)
+RunLock::RunLock(const TRecordFile& file, const RunLockOptions& options, MissingDataFile missing)
     : services_(file.Services()) {
-  if (const IOCode code = TakeLock(services_, file.Name().c_str(), options, lock_);
+  LockRequest request(options.waitMilliseconds);
+  request.onWaiting = options.onWaiting;
+  request.quietMilliseconds = kQuietLockWaitMilliseconds;
+  request.makesMissingFile = missing == MissingDataFile::Make;
+  if (const IOCode code = services_.LockDataFile(file.Name().c_str(), request, lock_);
       code != io_code::kNone)
     Raise(code);
   if (lock_.file == kNoFile)

@@ -22,7 +22,8 @@ struct RunLockOptions {
   // Up to how long to wait for another run, or kWaitForever. When the wait runs out the run
   // fails with io_code::kSharingViolation.
   std::int32_t waitMilliseconds = kWindowLockWaitMilliseconds;
-  // Called once when the run has waited kQuietLockWaitMilliseconds and waits on.
+  // Called once when the run has waited kQuietLockWaitMilliseconds and waits on, on the same
+  // open file as the rest of the wait.
   std::function<void()> onWaiting;
   // Called when the system keeps no lock for the data file; the run goes on unlocked.
   std::function<void(std::string_view reason)> onUnlocked;
@@ -31,13 +32,19 @@ struct RunLockOptions {
   std::function<void(const FileIdentity& dataFile, std::int64_t length)> checkDataFile;
 };
 
+// What the lock's open does with a missing data file: a run makes it (its create would a moment
+// later); a listing makes nothing and fails as its own open would, with code 2.
+enum class MissingDataFile { Make, Fail };
+
 // Held from before the create to the end of the listing: a second run waits at its start until
 // the first has listed its file, so no run ever reads records that another run wrote.
 class RunLock {
  public:
   // Takes the lock for the data file bound to `file` (Associate'd, not yet created); raises
-  // EInOutError when the wait runs out or the data file is no regular file.
-  RunLock(const TRecordFile& file, const RunLockOptions& options);
+  // EInOutError when the wait runs out or the data file is no regular file, and with
+  // MissingDataFile::Fail when it cannot be opened.
+  RunLock(const TRecordFile& file, const RunLockOptions& options,
+          MissingDataFile missing = MissingDataFile::Make);
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;

@@ -132,10 +132,8 @@ std::int64_t ListDataFile(TRecordFile& file, OutputLines& output, std::string_vi
                           const RunLockOptions& lockOptions) {
   output.Clear();
   file.Associate(dataFileName);
-  // The lock's open would create a missing file: this one finds it missing first.
-  file.OpenForReading(kRecordSize);
-  CheckIO();
-  const RunLock lock(file, lockOptions);
+  // The lock's open is the first: it makes no missing file, and fails as an open would.
+  const RunLock lock(file, lockOptions, MissingDataFile::Fail);
   file.ExpectFile(lock.File());
   file.OpenForReading(kRecordSize);
   CheckIO();

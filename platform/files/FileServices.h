@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/IOCode.h"
@@ -33,6 +34,24 @@ struct DataFileLock {
 };
 
 inline constexpr std::int32_t kWaitForever = -1;
+
+// How LockDataFile takes its lock: how long it waits for another run, what it says once it has
+// waited a while, and whether a missing data file is made.
+struct LockRequest {
+  // A wait of up to `milliseconds` (or kWaitForever) with no notice, making a missing file;
+  // not explicit, as most callers give nothing but the wait.
+  LockRequest(std::int32_t milliseconds = 0) : waitMilliseconds(milliseconds) {}
+
+  std::int32_t waitMilliseconds;
+  // Called once, on the waiting thread and with the lock's file still open, when the wait has
+  // lasted quietMilliseconds and goes on; the wait then goes on with the same file. Whatever it
+  // raises ends the wait with the file closed.
+  std::function<void()> onWaiting;
+  std::int32_t quietMilliseconds = 0;
+  // False for a listing, which only reads the file: a missing one is not made, and an open that
+  // fails is the lock's failure, with its code (2 for a missing file), not left to the next one.
+  bool makesMissingFile = true;
+};
 
 // Every operation returns an I/O code (IOCode.h): 0 on success, otherwise the operating
 // system's error in the Windows numbering.
@@ -65,19 +84,19 @@ class FileServices {
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
-  // Opens the data file `name` for reading only (created empty when missing, never cut) and
-  // takes the advisory lock on it that keeps two runs of our programs on one file apart, by
-  // whatever names or links they reach it; runs on other files never wait. Waits while another
-  // run holds it: up to `waitMilliseconds`, then io_code::kSharingViolation, or as long as it
-  // takes for kWaitForever. Anything but a regular file is refused at once with
-  // io_code::kAccessDenied, without blocking on it. A file that cannot be opened is no failure:
-  // `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no locks
-  // there is none either: `lock.held` is false and `lock.reason` says why. `lock.length` is
-  // measured after the wait, so no other run of ours is changing it then. Other programs keep
-  // their sharing of the file. Released by UnlockDataFile, and by the system when the process
-  // ends.
-  virtual IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds,
-                              DataFileLock& lock) = 0;
+  // Opens the data file `name` once, for reading only (created empty when missing and
+  // `request.makesMissingFile`, never cut), and takes the advisory lock on it that keeps two
+  // runs of our programs on one file apart, by whatever names or links they reach it; runs on
+  // other files never wait. Waits while another run holds it: up to
+  // `request.waitMilliseconds`, then io_code::kSharingViolation, or as long as it takes for
+  // kWaitForever. Anything but a regular file is refused at once with io_code::kAccessDenied,
+  // without blocking on it. A file that cannot be opened is no failure when the file may be
+  // made: `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no
+  // locks there is none either: `lock.held` is false and `lock.reason` says why. `lock.length`
+  // is measured after the wait, so no other run of ours is changing it then. Other programs
+  // keep their sharing of the file. Released by UnlockDataFile, and by the system when the
+  // process ends.
+  virtual IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) = 0;
   // Releases the lock and closes its file; does nothing for a lock without a file.
   virtual IOCode UnlockDataFile(const DataFileLock& lock) = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tf {
@@ -86,10 +87,14 @@ void DisplayLines::Add(std::basic_string_view<Char> row) {
     ends_.push_back(text_.size());
     return;
   }
-  std::u16string units(length, u'\0');
-  for (std::size_t i = 0; i < length; ++i)
-    units[i] = static_cast<char16_t>(row[i]);
-  AddUtf8(units.data(), length);
+  if constexpr (std::is_same_v<Char, char16_t>) {
+    AddUtf8(row.data(), length);
+  } else {  // another 16-bit type (wchar_t on Windows): copied into char16_t units first
+    std::u16string units(length, u'\0');
+    for (std::size_t i = 0; i < length; ++i)
+      units[i] = static_cast<char16_t>(row[i]);
+    AddUtf8(units.data(), length);
+  }
 }
 
 template <typename Char>

@@ -684,7 +684,7 @@ const DataFileCase kDataFileCases[]{
      Bytes{7, 0, 0, 0},
      "",
      "7\n",
-     "open File.dat for reading\nclose\nlock File.dat\nopen File.dat for reading\n"
+     "lock File.dat\nopen File.dat for reading\n"
      "at end? position record 0\nat end? length 1 records\nread record 0 = 7\n"
      "at end? position record 1\nat end? length 1 records\nunlock\nclose\n",
      0,

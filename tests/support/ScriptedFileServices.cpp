@@ -105,11 +105,11 @@ IOCode ScriptedFileServices::Close(FileHandle file) {
   return fault && fault->code != 0 ? fault->code : code;
 }
 
-IOCode ScriptedFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+IOCode ScriptedFileServices::LockDataFile(const char* name, const LockRequest& request,
                                           DataFileLock& lock) {
   if (const FileFault* fault = Next(FileOperation::Lock); fault && fault->code != 0)
     return fault->code;  // no lock is taken
-  return inner_.LockDataFile(name, waitMilliseconds, lock);
+  return inner_.LockDataFile(name, request, lock);
 }
 
 // As with Close, the lock is released all the same, so the test leaves nothing held.

@@ -282,6 +282,40 @@ TEST_F(Win32FileTest, AnOpenBoundToAnotherFileIsRefusedUntouched) {
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
 }
 
+// How often the system was asked which file a handle is.
+int identityQueries = 0;
+
+BOOL WINAPI CountedGetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION info) {
+  ++identityQueries;
+  return ::GetFileInformationByHandle(handle, info);
+}
+
+// The identity costs a call of its own, so it is asked only where it is compared: for the lock's
+// file, and on an open bound to it. Before, every open of a record file asked for it.
+TEST_F(Win32FileTest, AnOpenAsksWhichFileItReachedOnlyWhenBoundToOne) {
+  WriteFileBytes(dataFile_, LittleEndianRecords({1}));
+  Win32Calls calls = RealWin32Calls();
+  calls.getFileInformationByHandle = CountedGetFileInformationByHandle;
+  Win32FileServices counted(calls);
+  identityQueries = 0;
+  DataFileLock held;
+  ASSERT_EQ(counted.LockDataFile(dataFile_.c_str(), 0, held), 0);
+  EXPECT_EQ(identityQueries, 1);
+  for (const Disposition disposition :
+       {Disposition::CreateAlways, Disposition::OpenExisting, Disposition::ReadExisting}) {
+    for (const FileIdentity* sameAs : std::array<const FileIdentity*, 2>{nullptr, &held.identity}) {
+      SCOPED_TRACE(testing::Message() << "disposition " << static_cast<int>(disposition)
+                                      << (sameAs != nullptr ? ", bound" : ", not bound"));
+      identityQueries = 0;
+      FileHandle file = kNoFile;
+      ASSERT_EQ(counted.Open(dataFile_.c_str(), disposition, sameAs, file), 0);
+      EXPECT_EQ(counted.Close(file), 0);
+      EXPECT_EQ(identityQueries, sameAs != nullptr ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(counted.UnlockDataFile(held), 0);
+}
+
 // A listing opens the data file for reading only: nothing can be written through its handle.
 TEST_F(Win32FileTest, OpenForReadingWritesNothing) {
   WriteFileBytes(dataFile_, LittleEndianRecords({1}));

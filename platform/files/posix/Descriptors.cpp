@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
 
 namespace tf::descriptors {
@@ -46,8 +47,7 @@ std::optional<FileIdentity> RegularFileIdentity(int fd) {
   struct stat status {};
   if (RetryOnInterrupt([&] { return ::fstat(fd, &status); }) != 0 || !S_ISREG(status.st_mode))
     return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
+  return posix::IdentityOf(status);
 }
 
 bool IsRegularFile(int fd) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/files/LockWait.h"
+#include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
 
 namespace tf::posix {
@@ -86,10 +88,6 @@ IOCode LastError() {
 
 int Descriptor(FileHandle file) {
   return static_cast<int>(file);
-}
-
-FileIdentity IdentityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 }  // namespace
@@ -274,24 +272,35 @@ IOCode PosixFileServices::Close(FileHandle file) {
   return io_code::kNone;
 }
 
-IOCode PosixFileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
   lock = DataFileLock{};
   // Read-only and without O_TRUNC: the lock's open changes nothing of the file, and a file
   // that can be read but not written still gets its lock and is refused by the create with
-  // the create's own code. The run's own opens report a file that cannot be opened at all.
-  const int opened = OpenWithoutBlocking(name, O_RDONLY | O_CREAT);
+  // the create's own code. The run's own opens report a file that cannot be opened at all; a
+  // listing's only open of the file before its lock is this one, so it reports it here.
+  const int opened =
+      OpenWithoutBlocking(name, request.makesMissingFile ? O_RDONLY | O_CREAT : O_RDONLY);
   if (opened == -1)
-    return io_code::kNone;
+    return request.makesMissingFile ? io_code::kNone : OpenFailure(name);
   FileHandle file = kNoFile;
   FileIdentity identity;
   if (const IOCode code = KeepRegularFile(opened, file, identity); code != io_code::kNone)
     return code;
   // flock, not a record lock: it needs no write access, it goes with this descriptor alone (the
   // run's own opens and closes of the file leave it alone), and every descriptor of the same
-  // file meets it, by whatever link or name it was opened.
+  // file meets it, by whatever link or name it was opened. The whole wait, notice and all, is
+  // on this one descriptor.
   const int fd = Descriptor(file);
-  const int failure = WaitForLock(fd, waitMilliseconds);
+  int failure = 0;
+  try {
+    failure = WaitForLockWithNotice(
+        request, [&](std::int32_t milliseconds) { return WaitForLock(fd, milliseconds); },
+        EWOULDBLOCK);
+  } catch (...) {  // from the notice
+    static_cast<void>(calls_.close(fd));
+    throw;
+  }
   if (failure == EWOULDBLOCK) {
     static_cast<void>(calls_.close(fd));
     return io_code::kSharingViolation;

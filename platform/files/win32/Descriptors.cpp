@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/files/win32/Identity.h"
+
 namespace tf::descriptors {
 namespace {
 
@@ -62,8 +64,7 @@ std::optional<FileIdentity> RegularFileIdentity(int fd) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info))
     return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return win32::IdentityOf(info);
 }
 
 bool IsRegularFile(int fd) {

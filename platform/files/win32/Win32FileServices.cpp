@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/LockWait.h"
+#include "platform/files/win32/Identity.h"
+
 namespace tf::win32 {
 namespace {
 
@@ -84,8 +87,9 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition,
   FileIdentity reached;
   const DWORD access =
       disposition == Disposition::ReadExisting ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  if (const IOCode code =
-          OpenDiskFile(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, flag, opened, reached);
+  // The system is asked which file was reached only when the open is bound to one.
+  if (const IOCode code = OpenDiskFile(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, flag,
+                                       opened, sameAs != nullptr ? &reached : nullptr);
       code != io_code::kNone) {
     return code;
   }
@@ -102,10 +106,11 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition,
   return io_code::kNone;
 }
 
-// Opens `name` and keeps it only if it is a disk file; `identity` is what file it is.
+// Opens `name` and keeps it only if it is a disk file; `identity`, unless nullptr, is what file
+// it is.
 IOCode Win32FileServices::OpenDiskFile(const char* name, DWORD access, DWORD share,
                                        DWORD disposition, HANDLE& handle,
-                                       FileIdentity& identity) const {
+                                       FileIdentity* identity) const {
   const HANDLE opened =
       calls_.createFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE)
@@ -113,12 +118,13 @@ IOCode Win32FileServices::OpenDiskFile(const char* name, DWORD access, DWORD sha
   return KeepDiskFile(opened, handle, identity);
 }
 
-// Keeps `opened` as `handle` if it is a disk file; otherwise closes it again.
+// Keeps `opened` as `handle` if it is a disk file, asking what file it is when `identity` is not
+// nullptr; otherwise closes it again.
 IOCode Win32FileServices::KeepDiskFile(HANDLE opened, HANDLE& handle,
-                                       FileIdentity& identity) const {
+                                       FileIdentity* identity) const {
   IOCode code = RequireDiskFile(opened);
-  if (code == io_code::kNone)
-    code = Identify(opened, identity);
+  if (code == io_code::kNone && identity != nullptr)
+    code = Identify(opened, *identity);
   if (code != io_code::kNone) {
     static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
     return code;
@@ -145,8 +151,7 @@ IOCode Win32FileServices::Identify(HANDLE handle, FileIdentity& identity) const 
   BY_HANDLE_FILE_INFORMATION info{};
   if (!calls_.getFileInformationByHandle(handle, &info))
     return LastError();
-  identity = {info.dwVolumeSerialNumber,
-              std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  identity = IdentityOf(info);
   return io_code::kNone;
 }
 
@@ -198,22 +203,32 @@ IOCode Win32FileServices::Close(FileHandle file) {
   return io_code::kNone;
 }
 
-IOCode Win32FileServices::LockDataFile(const char* name, std::int32_t waitMilliseconds,
+IOCode Win32FileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
   lock = DataFileLock{};
-  // Read-only and created when missing, never cut; every sharing allowed, so the handle takes
-  // nothing from the run's own opens or from other programs. A file that cannot be opened at
-  // all is left to the run's own opens, which report why.
-  const HANDLE opened =
-      calls_.createFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Read-only and never cut, created when missing only if the request makes it; every sharing
+  // allowed, so the handle takes nothing from the run's own opens or from other programs. A
+  // file that cannot be opened at all is left to the run's own opens, which report why; a
+  // listing's only open of the file before its lock is this one, so it reports it here.
+  const HANDLE opened = calls_.createFileA(
+      name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      request.makesMissingFile ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE)
-    return io_code::kNone;
+    return request.makesMissingFile ? io_code::kNone : LastError();
   HANDLE handle = INVALID_HANDLE_VALUE;
   FileIdentity identity;
-  if (const IOCode code = KeepDiskFile(opened, handle, identity); code != io_code::kNone)
+  if (const IOCode code = KeepDiskFile(opened, handle, &identity); code != io_code::kNone)
     return code;
-  const DWORD failure = WaitForLock(handle, waitMilliseconds);
+  // The whole wait, notice and all, is on this one handle.
+  DWORD failure = ERROR_SUCCESS;
+  try {
+    failure = WaitForLockWithNotice(
+        request, [&](std::int32_t milliseconds) { return WaitForLock(handle, milliseconds); },
+        static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  } catch (...) {  // from the notice
+    static_cast<void>(calls_.closeHandle(handle));
+    throw;
+  }
   if (failure == ERROR_LOCK_VIOLATION) {
     static_cast<void>(calls_.closeHandle(handle));
     return io_code::kSharingViolation;

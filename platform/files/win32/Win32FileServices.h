@@ -48,14 +48,14 @@ class Win32FileServices final : public FileServices {
   IOCode Close(FileHandle file) override;
   // LockFileEx on a byte range of the data file that no record reaches, through a read-only
   // handle kept open for the run.
-  IOCode LockDataFile(const char* name, std::int32_t waitMilliseconds, DataFileLock& lock) override;
+  IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
   IOCode LastError() const;
   IOCode OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition,
-                      HANDLE& handle, FileIdentity& identity) const;
-  IOCode KeepDiskFile(HANDLE opened, HANDLE& handle, FileIdentity& identity) const;
+                      HANDLE& handle, FileIdentity* identity) const;
+  IOCode KeepDiskFile(HANDLE opened, HANDLE& handle, FileIdentity* identity) const;
   IOCode RequireDiskFile(HANDLE handle) const;
   IOCode Identify(HANDLE handle, FileIdentity& identity) const;
   // Tries the lock until it is taken or the wait runs out; the error number of the last try.

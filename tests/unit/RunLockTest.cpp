@@ -1,0 +1,134 @@
+// The run lock as a run and a listing take it, over the system's file services and a real data
+// file that another holder keeps locked for a while: a wait past its quiet first second is one
+// lock call on one open of the file, with the notice between; and a listing's lock makes no
+// data file that is missing by the time it opens it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "core/Exception.h"
+#include "core/RecordFile.h"
+#include "core/RunLock.h"
+#include "core/Transform.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/VectorLines.h"
+
+namespace tf::test {
+namespace {
+
+using ::tf::test::PrintTo;  // GoogleTest prints this file's rows by their names
+
+// Runs `action` and gives back the code of the EInOutError it raises, or 0.
+IOCode CodeRaisedBy(const std::function<void()>& action, std::string* message = nullptr) {
+  try {
+    action();
+  } catch (const EInOutError& error) {
+    if (message != nullptr)
+      *message = error.Message();
+    return error.Code();
+  }
+  return 0;
+}
+
+struct LockWaitRow {
+  const char* name;
+  std::int32_t waitMilliseconds;  // the run's
+  std::int32_t heldMilliseconds;  // how long another run holds the file once the wait begins
+  IOCode code;                    // what taking the lock raises; 0: it is taken
+  int notices;                    // how often the run says that it waits
+};
+
+const LockWaitRow kLockWaits[] = {
+    {"AsLongAsItTakes", kWaitForever, 1300, 0, 1},
+    {"HeldPastTheWait", 1500, 2500, io_code::kSharingViolation, 1},
+    {"LetGoWithinTheQuietSecond", kWaitForever, 300, 0, 0},
+    // the window's wait is no longer than the quiet second: it never says that it waits
+    {"TheWindowsWait", kWindowLockWaitMilliseconds, 1500, io_code::kSharingViolation, 0},
+};
+
+class RunLockWait : public TemporaryDirectoryTest,
+                    public testing::WithParamInterface<LockWaitRow> {};
+
+// Before, a wait past the quiet second was two lock calls, each opening the file afresh, so the
+// second could reach another file than the first had waited on.
+TEST_P(RunLockWait, IsOneLockOfOneOpenWithTheNoticeBetween) {
+  const LockWaitRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  DataFileLock held;
+  ASSERT_EQ(SystemFileServices().LockDataFile(path.c_str(), 0, held), 0);
+  ASSERT_TRUE(held.held);
+  std::thread otherRun([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(row.heldMilliseconds));
+    static_cast<void>(SystemFileServices().UnlockDataFile(held));
+  });
+  ScriptedFileServices counting(SystemFileServices());
+  TRecordFile file(counting);
+  file.Associate(path);
+  RunLockOptions options;
+  options.waitMilliseconds = row.waitMilliseconds;
+  int notices = 0;
+  options.onWaiting = [&] { ++notices; };
+  const IOCode code = CodeRaisedBy([&] {
+    const RunLock lock(file, options);
+    EXPECT_NE(lock.File(), nullptr);
+  });
+  otherRun.join();
+  EXPECT_EQ(code, row.code);
+  EXPECT_EQ(notices, row.notices);
+  EXPECT_EQ(counting.Calls(FileOperation::Lock), 1);
+  EXPECT_EQ(counting.Calls(FileOperation::Unlock), row.code == 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunLock, RunLockWait, testing::ValuesIn(kLockWaits), RowName());
+
+struct RemovedBeforeTheLockRow {
+  const char* name;
+  const char* dataFile;  // in the test's folder
+  const char* removed;   // removed right before the lock's open
+  IOCode code;
+  const char* message;
+};
+
+const RemovedBeforeTheLockRow kRemovedBeforeTheLock[] = {
+    {"TheFile", "File.dat", "File.dat", io_code::kFileNotFound, "File not found"},
+    {"ItsFolder", "sub/File.dat", "sub", io_code::kPathNotFound, "Invalid filename"},
+};
+
+class ListingRemovedBeforeTheLock : public TemporaryDirectoryTest,
+                                    public testing::WithParamInterface<RemovedBeforeTheLockRow> {};
+
+// A listing changes nothing, also when its file goes away as it starts: it fails as a listing
+// of a missing file does. Before, the file was looked for by name first, and one removed between
+// that look and the lock's open was made anew, empty, by the lock, and listed as no records.
+TEST_P(ListingRemovedBeforeTheLock, FailsAsMissingAndMakesNothing) {
+  const RemovedBeforeTheLockRow& row = GetParam();
+  std::filesystem::create_directory(dir_.Path() / "sub");
+  const std::string path = dir_.File(row.dataFile);
+  WriteFileBytes(path, LittleEndianRecords({7}));
+  ScriptedFileServices scripted(SystemFileServices());
+  scripted.Before(FileOperation::Lock, 1,
+                  [&] { std::filesystem::remove_all(dir_.Path() / row.removed); });
+  TRecordFile file(scripted);
+  VectorOutputLines output;
+  std::string message;
+  EXPECT_EQ(CodeRaisedBy([&] { ListDataFile(file, output, path, {}); }, &message), row.code);
+  EXPECT_EQ(message, row.message);
+  EXPECT_EQ(scripted.ActionsRun(), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(output.Lines().empty());
+  EXPECT_EQ(file.State(), FileState::Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunLock, ListingRemovedBeforeTheLock,
+                         testing::ValuesIn(kRemovedBeforeTheLock), RowName());
+
+}  // namespace
+}  // namespace tf::test
