@@ -255,6 +255,10 @@ int LineView::RowOf(TextPlace place) {
   return row.isValid() ? row.lineNumber() : 0;
 }
 
+int LineView::PageRows() const {
+  return std::max(1, static_cast<int>(std::ceil(viewport()->height() / rowHeight_)));
+}
+
 int LineView::VisibleRows() const {
   return std::max(1, static_cast<int>(viewport()->height() / rowHeight_));
 }
@@ -481,7 +485,9 @@ TextPlace LineView::Moved(TextPlace from, int key, bool byWord) {
   return TextPlace{from.line - 1, static_cast<int>(LineText(from.line - 1).size())};
 }
 
-TextPlace LineView::RowMoved(TextPlace from, int rows) {
+// Past the last row, a move by one row goes to the end of the text, and a move by pages
+// stops on the last row; before the first, both go to the start.
+TextPlace LineView::RowMoved(TextPlace from, int rows, bool toTheEnds) {
   QTextLayout& layout = LayoutOf(from.line);
   const QTextLine row = layout.lineForTextPosition(from.column);
   if (wantedX_ < 0)
@@ -492,9 +498,10 @@ TextPlace LineView::RowMoved(TextPlace from, int rows) {
       ++at.column;
     } else if (at.line + 1 < LineCount()) {
       at = TextPlace{at.line + 1, 0};
-    } else {
-      // Down from the last row goes to the end of the text.
+    } else if (toTheEnds) {
       return TextPlace{at.line, static_cast<int>(LineText(at.line).size())};
+    } else {
+      break;
     }
   }
   for (; rows < 0; ++rows) {
@@ -592,18 +599,20 @@ void LineView::keyPressEvent(QKeyEvent* event) {
         to = Moved(caret_, Qt::Key_Left, true);
         break;
       case Qt::Key_Down:
-        to = RowMoved(caret_, 1);
+        to = RowMoved(caret_, 1, true);
         break;
       case Qt::Key_Up:
-        to = RowMoved(caret_, -1);
+        to = RowMoved(caret_, -1, true);
         break;
+      // A page is every row the view shows, the one cut at the bottom included: that one is the
+      // top row after the move, and the caret keeps its place in the view.
       case kPageDown:
-        ScrollRows(VisibleRows());
-        to = RowMoved(caret_, VisibleRows());
+        ScrollRows(PageRows());
+        to = RowMoved(caret_, PageRows(), false);
         break;
       case kPageUp:
-        ScrollRows(-VisibleRows());
-        to = RowMoved(caret_, -VisibleRows());
+        ScrollRows(-PageRows());
+        to = RowMoved(caret_, -PageRows(), false);
         break;
       case kRowStart:
         to = RowStart(caret_, false);

@@ -108,7 +108,8 @@ class LineView : public QAbstractScrollArea {
   void LayoutChanged();
   int RowWidth() const;
   qreal RowHeight() const { return rowHeight_; }
-  int VisibleRows() const;
+  int VisibleRows() const;  // rows shown whole
+  int PageRows() const;     // rows shown, whole or cut at the bottom
   QTextLayout& LayoutOf(qsizetype line);
   int RowCountOf(qsizetype line);
   int RowOf(TextPlace place);
@@ -118,7 +119,7 @@ class LineView : public QAbstractScrollArea {
   void UpdateScrollBar();
   void MoveCaret(TextPlace to, bool keepAnchor);
   TextPlace Moved(TextPlace from, int key, bool byWord);
-  TextPlace RowMoved(TextPlace from, int rows);
+  TextPlace RowMoved(TextPlace from, int rows, bool toTheEnds);
   TextPlace RowStart(TextPlace place, bool end);
   void SelectionChanged();
   void RestartBlink();
