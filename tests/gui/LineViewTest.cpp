@@ -1,6 +1,7 @@
 // Memo2's line view against the stock text box it stands in for: the same display lines over
 // texts, widths and fonts (the view lays out only what it shows, the stock box all of it), the
 // same selections for the same keys, the mouse's selections, and copies of plain text only.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -277,6 +278,73 @@ class LineViewTest : public QObject {
     QApplication::sendEvent(&view, &press);
     QVERIFY(!press.isAccepted());
     QCOMPARE(view.toPlainText(), QStringLiteral("1\n"));
+  }
+
+  // A screen reader reads the view as a read-only text box: its text, caret and selection, and
+  // characters, words and screen rows around an offset (a row as the box shows it).
+  void screenReadersReadTheText_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("where");  // at, before or after
+    QTest::addColumn<int>("offset");     // in "12 345\n78\n"
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+    QTest::newRow("character at") << int(QAccessible::CharBoundary) << "at" << 1 << "2" << 1;
+    QTest::newRow("a break is a character") << int(QAccessible::CharBoundary) << "at" << 6 << "\n"
+                                            << 6;
+    QTest::newRow("character after") << int(QAccessible::CharBoundary) << "after" << 0 << "2" << 1;
+    QTest::newRow("word at") << int(QAccessible::WordBoundary) << "at" << 4 << "345" << 3;
+    QTest::newRow("word before") << int(QAccessible::WordBoundary) << "before" << 4 << " " << 2;
+    QTest::newRow("line at") << int(QAccessible::LineBoundary) << "at" << 4 << "12 345\n" << 0;
+    QTest::newRow("line before") << int(QAccessible::LineBoundary) << "before" << 8 << "12 345\n"
+                                 << 0;
+    QTest::newRow("line after") << int(QAccessible::LineBoundary) << "after" << 1 << "78\n" << 7;
+  }
+  void screenReadersReadTheText() {
+    QFETCH(int, type);
+    QFETCH(QString, where);
+    QFETCH(int, offset);
+    QFETCH(QString, piece);
+    QFETCH(int, start);
+    tf::LineView& view = View();
+    view.setPlainText(QStringLiteral("12 345\n78\n"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 10);
+    QCOMPARE(text->text(0, 10), QStringLiteral("12 345\n78\n"));
+    view.SetSelection(tf::TextPlace{0, 3}, tf::TextPlace{1, 1});
+    QCOMPARE(text->cursorPosition(), 8);
+    int from = -1;
+    int to = -1;
+    text->selection(0, &from, &to);
+    QCOMPARE(std::pair(from, to), std::pair(3, 8));
+    const auto boundary = static_cast<QAccessible::TextBoundaryType>(type);
+    int pieceStart = -1;
+    int pieceEnd = -1;
+    const QString got = where == QLatin1String("at")
+                            ? text->textAtOffset(offset, boundary, &pieceStart, &pieceEnd)
+                        : where == QLatin1String("before")
+                            ? text->textBeforeOffset(offset, boundary, &pieceStart, &pieceEnd)
+                            : text->textAfterOffset(offset, boundary, &pieceStart, &pieceEnd);
+    QCOMPARE(got, piece);
+    QCOMPARE(pieceStart, start);
+    QCOMPARE(pieceEnd, start + piece.size());
+  }
+
+  // A wrapped line is read a screen row at a time, the rows the box's display lines are.
+  void screenReadersReadAWrappedLineByRows() {
+    tf::LineView& view = View();
+    view.setPlainText(QString(60, u'0') + QStringLiteral("\n5"));
+    const QStringList rows = FetchAll(form_->Memo2->Lines());
+    QVERIFY(rows.size() > 2);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), rows[0]);
+    QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), rows[1]);
   }
 
  private:

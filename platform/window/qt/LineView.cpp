@@ -23,6 +23,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "base/Exception.h"
 #include "platform/window/LineBreaks.h"
@@ -53,6 +55,22 @@ QTextOption StockTextOption() {
 
 // How many cached line layouts the view keeps: a few screens' worth; more is let go at once.
 constexpr std::size_t kCachedLines = 1024;
+
+// The word around `column` of `text`, as a double click selects it: from the boundary before to
+// the boundary after.
+std::pair<int, int> WordAround(const QString& text, int column) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+  finder.setPosition(column);
+  int start = column;
+  if (!finder.isAtBoundary() || (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)) {
+    const qsizetype before = finder.toPreviousBoundary();
+    start = before >= 0 ? static_cast<int>(before) : 0;
+  }
+  finder.setPosition(column);
+  const qsizetype after = finder.toNextBoundary();
+  const int end = after >= 0 ? static_cast<int>(after) : static_cast<int>(text.size());
+  return {start, std::max(start, end)};
+}
 
 }  // namespace
 
@@ -454,7 +472,8 @@ void LineView::SelectionChanged() {
   if (QAccessible::isActive()) {
     QAccessibleTextCursorEvent moved(this, static_cast<int>(OffsetOf(caret_)));
     QAccessible::updateAccessibility(&moved);
-    const auto [from, to] = std::minmax(OffsetOf(anchor_), OffsetOf(caret_));
+    const qsizetype from = OffsetOf(std::min(anchor_, caret_));
+    const qsizetype to = OffsetOf(std::max(anchor_, caret_));
     QAccessibleTextSelectionEvent selection(this, static_cast<int>(from), static_cast<int>(to));
     QAccessible::updateAccessibility(&selection);
   }
@@ -690,26 +709,6 @@ QRect LineView::CharacterRect(TextPlace place) {
   return {};
 }
 
-namespace {
-
-// The word around `column` of `text`, as a double click selects it: from the boundary before to
-// the boundary after.
-std::pair<int, int> WordAround(const QString& text, int column) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-  finder.setPosition(column);
-  int start = column;
-  if (!finder.isAtBoundary() || (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)) {
-    const qsizetype before = finder.toPreviousBoundary();
-    start = before >= 0 ? static_cast<int>(before) : 0;
-  }
-  finder.setPosition(column);
-  const qsizetype after = finder.toNextBoundary();
-  const int end = after >= 0 ? static_cast<int>(after) : static_cast<int>(text.size());
-  return {start, std::max(start, end)};
-}
-
-}  // namespace
-
 void LineView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     event->ignore();
@@ -783,21 +782,53 @@ void LineView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- copying --------------------------------------------------------------------------------
 
-QString LineView::SelectedText() const {
-  const TextPlace first = std::min(anchor_, caret_);
-  const TextPlace last = std::max(anchor_, caret_);
-  if (first == last)
+QString LineView::TextBetween(TextPlace first, TextPlace last) const {
+  if (last <= first)
     return {};
-  // The selection's bytes in one piece: lines already end at "\n" in the buffer.
+  // The bytes in one piece: lines already end at "\n" in the buffer.
   const auto byteOf = [this](TextPlace place) {
     const std::string_view line = LineBytes(place.line);
-    const std::size_t lineStart = static_cast<std::size_t>(line.data() - text_.data());
+    const auto lineStart = static_cast<std::size_t>(line.data() - text_.data());
     if (ascii_)
       return lineStart + static_cast<std::size_t>(place.column);
     return lineStart + static_cast<std::size_t>(FromUtf8(line).left(place.column).toUtf8().size());
   };
   const std::size_t from = byteOf(first);
   return FromUtf8(std::string_view(text_).substr(from, byteOf(last) - from));
+}
+
+QString LineView::SelectedText() const {
+  return TextBetween(std::min(anchor_, caret_), std::max(anchor_, caret_));
+}
+
+std::pair<qsizetype, qsizetype> LineView::PieceAround(qsizetype offset, Piece piece) {
+  const TextPlace place = PlaceAt(offset);
+  const qsizetype lineStart = offset - place.column;
+  const QString text = LineText(place.line);
+  const int length = static_cast<int>(text.size());
+  const bool lastLine = place.line + 1 == LineCount();
+  if (piece == Piece::Row) {
+    const QTextLine row = LayoutOf(place.line).lineForTextPosition(place.column);
+    const int end = row.textStart() + row.textLength();
+    // The line's last row ends with its break.
+    const bool withBreak = row.lineNumber() + 1 == LayoutOf(place.line).lineCount() && !lastLine;
+    return {lineStart + row.textStart(), lineStart + end + (withBreak ? 1 : 0)};
+  }
+  if (place.column == length)  // the break, a piece of its own
+    return {offset, lastLine ? offset : offset + 1};
+  if (piece == Piece::Character) {
+    const bool pair = text.at(place.column).isHighSurrogate() && place.column + 1 < length;
+    return {offset, offset + (pair ? 2 : 1)};
+  }
+  // The word boundaries' piece that holds the character at `offset`: a word, or the spaces or
+  // punctuation between two.
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+  finder.setPosition(place.column);
+  const qsizetype start = finder.isAtBoundary() ? place.column : finder.toPreviousBoundary();
+  finder.setPosition(place.column);
+  const qsizetype end = finder.toNextBoundary();
+  return {lineStart + std::max<qsizetype>(start, 0),
+          lineStart + (end > place.column ? end : place.column + 1)};
 }
 
 // Plain text only: the boxes hold plain text, and nothing else is offered.
@@ -905,8 +936,8 @@ class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInter
     *startOffset = *endOffset = 0;
     if (index != 0 || View().Anchor() == View().Caret())
       return;
-    const auto [from, to] =
-        std::minmax(View().OffsetOf(View().Anchor()), View().OffsetOf(View().Caret()));
+    const qsizetype from = View().OffsetOf(std::min(View().Anchor(), View().Caret()));
+    const qsizetype to = View().OffsetOf(std::max(View().Anchor(), View().Caret()));
     *startOffset = static_cast<int>(from);
     *endOffset = static_cast<int>(to);
   }
@@ -928,7 +959,36 @@ class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInter
     View().SetSelection(place, place);
   }
   QString text(int startOffset, int endOffset) const override {
-    return View().toPlainText().mid(startOffset, endOffset - startOffset);
+    return View().TextBetween(View().PlaceAt(startOffset), View().PlaceAt(endOffset));
+  }
+  // By character, word and screen row the view answers from the one line concerned; by
+  // sentence and paragraph, Qt's own rules over the whole text.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+    return Answer(View().PieceAround(offset, *piece), startOffset, endOffset);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+    const qsizetype start = View().PieceAround(offset, *piece).first;
+    if (start == 0)
+      return Answer({0, 0}, startOffset, endOffset);
+    return Answer(View().PieceAround(start - 1, *piece), startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+    const qsizetype end = View().PieceAround(offset, *piece).second;
+    if (end >= View().CharacterCount())
+      return Answer({end, end}, startOffset, endOffset);
+    return Answer(View().PieceAround(end, *piece), startOffset, endOffset);
   }
   int characterCount() const override { return static_cast<int>(View().CharacterCount()); }
   QRect characterRect(int offset) const override {
@@ -953,6 +1013,23 @@ class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInter
 
  private:
   LineView& View() const { return *static_cast<LineView*>(widget()); }
+  static std::optional<LineView::Piece> PieceOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+      case QAccessible::CharBoundary:
+        return LineView::Piece::Character;
+      case QAccessible::WordBoundary:
+        return LineView::Piece::Word;
+      case QAccessible::LineBoundary:
+        return LineView::Piece::Row;
+      default:
+        return std::nullopt;
+    }
+  }
+  QString Answer(std::pair<qsizetype, qsizetype> piece, int* startOffset, int* endOffset) const {
+    *startOffset = static_cast<int>(piece.first);
+    *endOffset = static_cast<int>(piece.second);
+    return View().TextBetween(View().PlaceAt(piece.first), View().PlaceAt(piece.second));
+  }
 };
 
 }  // namespace

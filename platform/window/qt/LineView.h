@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/window/DisplayLines.h"
@@ -60,6 +61,7 @@ class LineView : public QAbstractScrollArea {
   const OneRowTest& OneRow() const { return oneRow_; }
 
   QString SelectedText() const;
+  QString TextBetween(TextPlace first, TextPlace last) const;
   void SelectAll();
   void Copy() const;
   TextPlace Caret() const { return caret_; }
@@ -72,6 +74,10 @@ class LineView : public QAbstractScrollArea {
   qsizetype CharacterCount() const;
   qsizetype OffsetOf(TextPlace place) const;
   TextPlace PlaceAt(qsizetype offset) const;
+  // The character, word or screen row around `offset`, as [start, end) offsets: a line break
+  // is a character and a word of its own, and ends the last row of its line.
+  enum class Piece { Character, Word, Row };
+  std::pair<qsizetype, qsizetype> PieceAround(qsizetype offset, Piece piece);
   // The place drawn nearest to `point` (viewport coordinates), and the rectangle of the
   // character at `place`.
   TextPlace PlaceAtPoint(QPoint point);
