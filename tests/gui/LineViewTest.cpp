@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 
@@ -260,6 +262,37 @@ class LineViewTest : public QObject {
     QVERIFY(copied != nullptr);
     QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
     QCOMPARE(copied->text(), QStringLiteral("9\n<b>6</b>\n"));
+  }
+
+  // The view scrolls by the wheel (a wheel it cannot follow goes on to the form), follows the
+  // caret, and moves with a scroll bar when one is asked for.
+  void scrollsByWheelCaretAndScrollBar() {
+    tf::LineView& view = View();
+    QString text;
+    for (int i = 0; i < 200; ++i) {
+      text += QString::number(i) + u'\n';
+    }
+    view.setPlainText(text);
+    const auto topLine = [&view] { return view.PlaceAtPoint(QPoint(5, 2)).line; };
+    const auto wheel = [&view](int notches) {
+      const QPointF at(10, 10);
+      QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view.viewport(), &event);
+      return event.isAccepted();
+    };
+    QVERIFY(!wheel(1));
+    QCOMPARE(topLine(), 0);
+    QVERIFY(wheel(-1));
+    QCOMPARE(topLine(), QApplication::wheelScrollLines());
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(topLine() > 150);
+    QVERIFY(view.viewport()->rect().contains(view.CharacterRect(view.Caret()).topLeft()));
+    QVERIFY(!wheel(-1));  // the last row is shown already
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.verticalScrollBar()->setValue(50);
+    QCOMPARE(topLine(), 50);
   }
 
   // A key the view does not use goes on to the form, as from the stock read-only box.

@@ -110,15 +110,16 @@ QString LineView::toPlainText() const {
 void LineView::setPlainText(const QString& text) {
   Clear();
   std::string utf8;
-  const std::u16string withBreaks = WithOneBreakForEach(
-      std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
-      std::u16string_view(u"\n"));
-  AppendUtf8(withBreaks, utf8);
-  utf8 += '\n';  // AppendLines takes ended lines; the last one's break is taken back below
-  AppendLines(utf8);
-  text_.pop_back();
-  breaks_.pop_back();
+  AppendUtf8(WithOneBreakForEach(std::u16string_view(QStringView(text).utf16(),
+                                                     static_cast<std::size_t>(text.size())),
+                                 std::u16string_view(u"\n")),
+             utf8);
+  Store(utf8);
   TextChanged();
+  if (QAccessible::isActive() && !utf8.empty()) {
+    QAccessibleTextInsertEvent inserted(this, 0, FromUtf8(utf8));
+    QAccessible::updateAccessibility(&inserted);
+  }
 }
 
 void LineView::AppendLines(std::string_view lines) {
@@ -127,26 +128,40 @@ void LineView::AppendLines(std::string_view lines) {
   // Any other line break the text may carry ends a line here too, as in the stock box.
   std::string withBreaks;
   if (lines.find_first_of("\r\xE2") != std::string_view::npos) {
-    const std::u16string units =
-        WithOneBreakForEach(std::u16string_view(Utf16FromUtf8(lines)), std::u16string_view(u"\n"));
-    AppendUtf8(units, withBreaks);
+    AppendUtf8(
+        WithOneBreakForEach(std::u16string_view(Utf16FromUtf8(lines)), std::u16string_view(u"\n")),
+        withBreaks);
     lines = withBreaks;
   }
-  if (text_.size() + lines.size() > std::numeric_limits<std::uint32_t>::max())
+  const auto oldLastLine = static_cast<qsizetype>(breaks_.size());
+  const qsizetype oldCount = QAccessible::isActive() ? CharacterCount() : 0;
+  Store(lines);
+  // The last line of the old text has grown, and its rows with it.
+  cache_.erase(oldLastLine);
+  TextChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(oldCount), FromUtf8(lines));
+    QAccessible::updateAccessibility(&inserted);
+  }
+}
+
+void LineView::Store(std::string_view bytes) {
+  if (text_.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max())
     throw Exception("The output box holds at most 4 GiB of text");
-  ascii_ = ascii_ && IsAscii(lines);
+  ascii_ = ascii_ && IsAscii(bytes);
   const std::size_t start = text_.size();
-  text_.append(lines);
+  text_.append(bytes);
   for (std::size_t at = text_.find('\n', start); at != std::string::npos;
        at = text_.find('\n', at + 1)) {
     breaks_.push_back(static_cast<std::uint32_t>(at));
   }
-  // The last line of the old text has grown, and its rows with it.
-  cache_.erase(static_cast<qsizetype>(breaks_.size()) - 1);
-  TextChanged();
 }
 
 void LineView::Clear() {
+  if (QAccessible::isActive() && !text_.empty()) {
+    QAccessibleTextRemoveEvent removed(this, 0, toPlainText());
+    QAccessible::updateAccessibility(&removed);
+  }
   text_.clear();
   text_.shrink_to_fit();
   breaks_.clear();
@@ -171,10 +186,6 @@ void LineView::TextChanged() {
   }
   UpdateScrollBar();
   viewport()->update();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent update(this, 0, QString(), QString());
-    QAccessible::updateAccessibility(&update);
-  }
 }
 
 TextPlace LineView::Clamped(TextPlace place) const {

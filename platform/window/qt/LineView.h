@@ -108,6 +108,8 @@ class LineView : public QAbstractScrollArea {
     std::unique_ptr<QTextLayout> layout;  // laid out at the current width, rows on a grid
   };
 
+  // Appends `bytes` (UTF-8, lines separated by "\n") to the storage, nothing else.
+  void Store(std::string_view bytes);
   void TextChanged();
   TextPlace Clamped(TextPlace place) const;
   void FollowWidthAndFont();
