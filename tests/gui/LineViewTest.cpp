@@ -236,6 +236,7 @@ class LineViewTest : public QObject {
       }
     }
     QCOMPARE(view.SelectedText(), selected);
+    QVERIFY(view.hasFocus());  // a click focuses the box
     if (gesture == QLatin1String("click")) {
       QCOMPARE(view.OffsetOf(view.Caret()), from);
     }
