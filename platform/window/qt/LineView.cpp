@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -53,7 +52,7 @@ QTextOption StockTextOption() {
   return option;
 }
 
-// How many cached line layouts the view keeps: a few screens' worth; more is let go at once.
+// How many laid-out lines the view keeps: many screens' worth; when full, all are let go.
 constexpr std::size_t kCachedLines = 1024;
 
 // The word around `column` of `text`, as a double click selects it: from the boundary before to
@@ -84,7 +83,6 @@ LineView::LineView(QWidget* parent)
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   verticalScrollBar()->setSingleStep(1);
-  breaks_.reserve(1);
   FollowWidthAndFont();
 }
 
