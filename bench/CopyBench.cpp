@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -50,7 +49,7 @@ int Run(int argc, char** argv) {
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   lines.EndUpdate();
-  auto& memo2 = *Form1->Native().window.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+  QWidget& memo2 = *Form1->Native().window.findChild<QWidget*>(QStringLiteral("Memo2"));
   memo2.setFocus();
   QApplication::processEvents();
 

@@ -90,7 +90,7 @@ class BadInputTest : public QObject {
     tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 1);
     QCOMPARE(shown_, shown);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QString());
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QString());
     QCOMPARE(tf::test::ReadDataFile(), QByteArray());
     QCOMPARE(tf::test::EditIn(*form_, "Memo1").toPlainText(), inMemo1);
     ExpectTheNextRunWorks();
@@ -111,7 +111,7 @@ class BadInputTest : public QObject {
 
     tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 0);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("0\n").repeated(rows));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("0\n").repeated(rows));
     QCOMPARE(tf::test::ReadDataFile(), QByteArray(rows * 4, '\0'));
     ExpectTheNextRunWorks();
   }
@@ -180,7 +180,7 @@ class BadInputTest : public QObject {
     QCOMPARE(lines.Line(2), std::string_view("7"));
     tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, 0);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n6\n7\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n6\n7\n"));
   }
 
   // The bytes arrive as the clipboard's plain text, the way another program's copy does, and
@@ -200,7 +200,7 @@ class BadInputTest : public QObject {
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
     tf::test::ButtonIn(*form_).click();
     QCOMPARE(boxes_, boxes);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
   }
 
   QTemporaryDir folder_;

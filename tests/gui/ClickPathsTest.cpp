@@ -30,7 +30,7 @@ class ClickPathsTest : public QObject {
   void init() {
     QVERIFY(tf::test::ShowFreshForm(folder_, form_));
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
-    tf::test::EditIn(*form_, "Memo2").setPlainText(kNotRun);
+    tf::test::ViewIn(*form_, "Memo2").setPlainText(kNotRun);
   }
   void cleanup() { form_.reset(); }
 
@@ -39,7 +39,7 @@ class ClickPathsTest : public QObject {
     QWindow* window = form_->Native().window.windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       button.mapTo(&form_->Native().window, button.rect().center()));
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
     QCOMPARE(tf::test::ReadDataFile(), tf::test::Records({9, 6, 6, 1, 7}));
     QCOMPARE(form_->Memo2->Lines().Count(), 5);
   }
@@ -62,7 +62,7 @@ class ClickPathsTest : public QObject {
     tf::test::ButtonIn(*form_).setFocus();
     QTest::keyClick(&tf::test::ButtonIn(*form_), static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(),
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(),
              runs ? QStringLiteral("9\n6\n6\n1\n7\n") : kNotRun);
   }
 
@@ -72,11 +72,11 @@ class ClickPathsTest : public QObject {
     memo1.moveCursor(QTextCursor::End);
     QTest::keyClick(&memo1, Qt::Key_Return);
     QCOMPARE(memo1.toPlainText(), QStringLiteral("9\n2\n4\n1\n7\n"));
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), kNotRun);
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), kNotRun);
   }
 
   void typingIntoMemo2ChangesNothing() {
-    QPlainTextEdit& memo2 = tf::test::EditIn(*form_, "Memo2");
+    tf::LineView& memo2 = tf::test::ViewIn(*form_, "Memo2");
     memo2.setFocus();
     QTest::keyClicks(&memo2, QStringLiteral("12"));
     QTest::keyClick(&memo2, Qt::Key_Return);
@@ -104,7 +104,7 @@ class ClickPathsTest : public QObject {
     tf::test::ButtonIn(*form_).click();
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("5"));
     tf::test::ButtonIn(*form_).click();
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
   }
 
  private:

@@ -103,14 +103,14 @@ class DataFileEdgesTest : public QObject {
     QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
     limit.reset();
     QCOMPARE(shown_, QStringList{shownText});
-    QVERIFY(tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty());
+    QVERIFY(tf::test::ViewIn(*form_, "Memo2").toPlainText().isEmpty());
 
     // Once File.dat is an ordinary file again the next click works.
     QFile::remove(QStringLiteral("File.dat"));
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
     QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
     QCOMPARE(shown_.size(), 1);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
   }
 
   // Another run holds the data file's lock (the POSIX file services flock a descriptor of the
@@ -162,15 +162,15 @@ class DataFileEdgesTest : public QObject {
       QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       QVERIFY(markedBeforeTheRunEnded);
       QVERIFY(shown_.isEmpty());
-      QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+      QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
     } else {
       QVERIFY2(waited < 3000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
       QCOMPARE(shown_, QStringList{QStringLiteral("I/O error 32.")});
-      QVERIFY(tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty());
+      QVERIFY(tf::test::ViewIn(*form_, "Memo2").toPlainText().isEmpty());
       // The window answers: the next click, with the holder gone, runs.
       QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
       QCOMPARE(shown_.size(), 1);
-      QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+      QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
     }
     QFile::remove(QStringLiteral("released"));
   }

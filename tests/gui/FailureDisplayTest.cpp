@@ -106,13 +106,13 @@ class FailureDisplayTest : public QObject {
     QCOMPARE(seen_.buttons, 1);
     QVERIFY(seen_.modal);
     QVERIFY(!seen_.clickWhileShownRan);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QString());
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QString());
 
     QTRY_COMPARE(QApplication::activeWindow(), &form_->Native().window);
     QTRY_COMPARE(QApplication::focusWidget(), &tf::test::ButtonIn(*form_));
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("5"));
     QTest::keyClick(&tf::test::ButtonIn(*form_), Qt::Key_Space);
-    QCOMPARE(tf::test::EditIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
+    QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("5\n"));
     QCOMPARE(seen_.shown, 1);
   }
 
@@ -208,7 +208,7 @@ class FailureDisplayTest : public QObject {
     ++seen_.shown;
     seen_.text = box.text();
     seen_.textAsWritten = ShowsTextAsWritten(box);
-    seen_.memo2 = tf::test::EditIn(*form_, "Memo2").toPlainText();
+    seen_.memo2 = tf::test::ViewIn(*form_, "Memo2").toPlainText();
     seen_.caption = box.windowTitle();
     seen_.icon = box.icon();
     seen_.buttons = static_cast<int>(box.buttons().size());
@@ -219,7 +219,7 @@ class FailureDisplayTest : public QObject {
     QTest::mouseClick(form_->Native().window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       tf::test::ButtonIn(*form_).mapTo(&form_->Native().window,
                                                        tf::test::ButtonIn(*form_).rect().center()));
-    seen_.clickWhileShownRan = !tf::test::EditIn(*form_, "Memo2").toPlainText().isEmpty();
+    seen_.clickWhileShownRan = !tf::test::ViewIn(*form_, "Memo2").toPlainText().isEmpty();
     tf::test::EditIn(*form_, "Memo1").setPlainText(QString());
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     if (ok != nullptr) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/window/Density.h"
+#include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "ui/Unit1.h"
@@ -68,7 +69,10 @@ class Form1LayoutTest : public QObject {
     if (auto* button = qobject_cast<QPushButton*>(&widget)) {
       QCOMPARE(button->text(), text);
     } else {
-      QCOMPARE(qobject_cast<QPlainTextEdit*>(&widget)->toPlainText(), text);
+      const auto* view = dynamic_cast<tf::LineView*>(&widget);
+      QCOMPARE(view != nullptr ? view->toPlainText()
+                               : qobject_cast<QPlainTextEdit*>(&widget)->toPlainText(),
+               text);
     }
     QCOMPARE(widget.font().pixelSize(), pixelSize);
     QCOMPARE(widget.font().bold(), bold);
@@ -136,13 +140,13 @@ class Form1LayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), &button1);
   }
 
+  // Memo2, read-only, is a line view, which always wraps at its width, types nothing and keeps
+  // Tab for the focus; its selection by keyboard and mouse is LineViewTest's.
   void boxesWrapWithoutScrollBarsAndMemo2IsReadOnlyButSelectable() {
     for (const char* name : {"Memo1", "Memo2"}) {
-      auto& box = Child<QPlainTextEdit>(*form_, name);
-      QCOMPARE(box.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      auto& box = Child<QAbstractScrollArea>(*form_, name);
       QCOMPARE(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
       QCOMPARE(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-      QVERIFY(box.tabChangesFocus());
       QCOMPARE(
           box.palette().color(QPalette::Active, QPalette::Base),
           Child<QPlainTextEdit>(*form_, "Memo1").palette().color(QPalette::Active, QPalette::Base));
@@ -150,11 +154,12 @@ class Form1LayoutTest : public QObject {
       QCOMPARE(box.palette().color(QPalette::Inactive, QPalette::Highlight),
                box.palette().color(QPalette::Inactive, QPalette::Base));
     }
-    QVERIFY(!Child<QPlainTextEdit>(*form_, "Memo1").isReadOnly());
-    auto& memo2 = Child<QPlainTextEdit>(*form_, "Memo2");
-    QVERIFY(memo2.isReadOnly());
-    QVERIFY(memo2.textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
-    QVERIFY(memo2.textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    auto& memo1 = Child<QPlainTextEdit>(*form_, "Memo1");
+    QCOMPARE(memo1.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(memo1.tabChangesFocus());
+    QVERIFY(!memo1.isReadOnly());
+    QVERIFY(dynamic_cast<tf::LineView*>(&Child<QWidget>(*form_, "Memo2")) != nullptr);
+    QCOMPARE(Child<QWidget>(*form_, "Memo2").focusPolicy(), Qt::StrongFocus);
   }
 
   void boxesAreNamedByTheirLabelsForScreenReaders() {

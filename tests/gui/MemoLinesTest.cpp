@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "ui/Unit1.h"
@@ -26,6 +27,11 @@ QStringList FetchAll(tf::TMemoLines& lines) {
 
 QPlainTextEdit& EditOf(tf::TMemo& memo) {
   return static_cast<QPlainTextEdit&>(memo.Native().Widget());
+}
+
+// The read-only box, Memo2, is a line view.
+tf::LineView& ViewOf(tf::TMemo& memo) {
+  return dynamic_cast<tf::LineView&>(memo.Native().Widget());
 }
 
 // The box's display rows as Qt's own layout gives them once every block is laid out, with the
@@ -190,17 +196,20 @@ class MemoLinesTest : public QObject {
 
   void appendsAfterEmptyingGiveOneLineEach() {
     tf::TMemoLines& lines = form_->Memo2->Lines();
-    EditOf(*form_->Memo2).setPlainText(QStringLiteral("old\ntext"));
+    ViewOf(*form_->Memo2).setPlainText(QStringLiteral("old\ntext"));
     lines.Clear();
-    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string());
+    QCOMPARE(ViewOf(*form_->Memo2).toPlainText().toStdString(), std::string());
     lines.BeginUpdate();
     for (const char* line : {"3", "7", "7"}) {
       lines.Append(line);
     }
     lines.EndUpdate();
-    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("3\n7\n7\n"));
+    QCOMPARE(ViewOf(*form_->Memo2).toPlainText().toStdString(), std::string("3\n7\n7\n"));
     QCOMPARE(lines.Count(), 3);
-    QVERIFY(!EditOf(*form_->Memo2).document()->isUndoAvailable());
+    // The appends are not undone: the box keeps no history of them.
+    ViewOf(*form_->Memo2).setFocus();
+    QTest::keyClick(&ViewOf(*form_->Memo2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ViewOf(*form_->Memo2).toPlainText().toStdString(), std::string("3\n7\n7\n"));
   }
 
   void appendsWithinAnUpdateAreSeenByCount() {
@@ -210,26 +219,23 @@ class MemoLinesTest : public QObject {
     QCOMPARE(lines.Count(), 1);
     lines.Append("2");
     lines.EndUpdate();
-    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("1\n2\n"));
+    QCOMPARE(ViewOf(*form_->Memo2).toPlainText().toStdString(), std::string("1\n2\n"));
   }
 
   // A box whose last line is not empty: line Count() lies past the text, so the append lands
   // at its end.
   void appendToTextWithoutFinalBreakLandsAtTheEnd() {
-    EditOf(*form_->Memo2).setPlainText(QStringLiteral("ab"));
+    ViewOf(*form_->Memo2).setPlainText(QStringLiteral("ab"));
     form_->Memo2->Lines().Append("c");
-    QCOMPARE(EditOf(*form_->Memo2).toPlainText().toStdString(), std::string("abc\n"));
+    QCOMPARE(ViewOf(*form_->Memo2).toPlainText().toStdString(), std::string("abc\n"));
   }
 
   void appendLeavesTheUserSelectionAlone() {
-    QPlainTextEdit& edit = EditOf(*form_->Memo2);
-    EditOf(*form_->Memo2).setPlainText(QStringLiteral("1\n"));
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(0);
-    cursor.setPosition(1, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
+    tf::LineView& view = ViewOf(*form_->Memo2);
+    view.setPlainText(QStringLiteral("1\n"));
+    view.SetSelection(tf::TextPlace{0, 0}, tf::TextPlace{0, 1});
     form_->Memo2->Lines().Append("2");
-    QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("1"));
+    QCOMPARE(view.SelectedText(), QStringLiteral("1"));
   }
 
  private:

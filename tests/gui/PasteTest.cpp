@@ -95,11 +95,18 @@ class PasteTest : public QObject {
   void copyCarriesPlainTextOnly() {
     QFETCH(QString, box);
     QFETCH(int, key);
-    QPlainTextEdit& edit = tf::test::EditIn(*form_, box.toUtf8().constData());
-    edit.setPlainText(QStringLiteral("9\n6\n\n1 <b>7</b>\n"));
-    edit.setFocus();
-    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&edit, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    const QString text = QStringLiteral("9\n6\n\n1 <b>7</b>\n");
+    QWidget* edit = nullptr;
+    if (box == QLatin1String("Memo1")) {
+      tf::test::EditIn(*form_, "Memo1").setPlainText(text);
+      edit = &tf::test::EditIn(*form_, "Memo1");
+    } else {
+      tf::test::ViewIn(*form_, "Memo2").setPlainText(text);
+      edit = &tf::test::ViewIn(*form_, "Memo2");
+    }
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, static_cast<Qt::Key>(key), Qt::ControlModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied != nullptr);
     QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
@@ -35,9 +36,14 @@ inline QByteArray ReadDataFile() {
   return data.open(QFile::ReadOnly) ? data.readAll() : QByteArray("(missing)");
 }
 
-// The text box `name` ("Memo1") and the button of `form`, as the widgets the window system sees.
+// The text box `name` ("Memo1"), the read-only line view `name` ("Memo2") and the button of
+// `form`, as the widgets the window system sees.
 inline QPlainTextEdit& EditIn(TForm1& form, const char* name) {
   return *form.Native().window.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+}
+inline LineView& ViewIn(TForm1& form, const char* name) {
+  return dynamic_cast<LineView&>(
+      *form.Native().window.findChild<QWidget*>(QString::fromLatin1(name)));
 }
 inline QPushButton& ButtonIn(TForm1& form) {
   return *form.Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));

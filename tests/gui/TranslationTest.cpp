@@ -65,6 +65,10 @@ class TranslationTest : public QObject {
     const auto name = [](const QAction* action) { return action->text().section(u'\t', 0, 0); };
     QCOMPARE(name(menu->actions().first()), QString::fromUtf8(texts->undo));
     QCOMPARE(name(menu->actions().last()), QString::fromUtf8(texts->selectAll));
+    // Memo2's own menu, the read-only box's, in the same words.
+    const std::unique_ptr<QMenu> memo2Menu(
+        tf::test::ViewIn(*form_, "Memo2").CreateContextMenu(nullptr));
+    QCOMPARE(name(memo2Menu->actions().last()), QString::fromUtf8(texts->selectAll));
   }
 
   void errorBoxButtonIsInTheUsersLanguageAndTheMessageIsNot() {

@@ -1,8 +1,10 @@
 """What a screen reader sees of the running window program, through AT-SPI (pyatspi).
 
-Usage: accessible.py frame | error-icon
+Usage: accessible.py frame | error-icon | memo2-text TEXT
   frame       the application "typed-files" has one frame named after the window's caption
   error-icon  it shows an alert (the error box) with an icon named "Error"
+  memo2-text  the output box, a read-only text named by its label, reads TEXT through its text
+              interface ("\n" in TEXT is a line break)
 Waits up to ten seconds for what it looks for; prints what it found and exits 1 if it is not so.
 """
 import sys
@@ -11,6 +13,7 @@ import time
 import pyatspi
 
 CAPTION = "Типизированные файлы"
+MEMO2_LABEL = "после преобразования:"
 
 
 def application():
@@ -57,8 +60,36 @@ def error_icons():
     return found
 
 
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
+
+
+def memo2_text(expected):
+    def check():
+        found = []
+        for top in frame():
+            for node in descendants(top):
+                if node.name != MEMO2_LABEL or node.getRole() != pyatspi.ROLE_TEXT:
+                    continue
+                states = node.getState()
+                if (states.contains(pyatspi.STATE_EDITABLE) or
+                        not states.contains(pyatspi.STATE_READ_ONLY)):
+                    continue
+                if text_of(node) == expected:
+                    found.append(node)
+        return found
+    return check
+
+
 def main():
-    check = {"frame": frame, "error-icon": error_icons}[sys.argv[1]]
+    checks = {"frame": frame, "error-icon": error_icons}
+    if sys.argv[1] == "memo2-text":
+        checks["memo2-text"] = memo2_text(sys.argv[2].replace("\\n", "\n"))
+    check = checks[sys.argv[1]]
     for _ in range(100):
         if check():
             print(f"accessible: {sys.argv[1]}: {described(check()[0])}")
@@ -68,7 +99,9 @@ def main():
     for node in top_levels():
         print("  " + described(node), file=sys.stderr)
         for child in descendants(node):
-            print("    " + described(child), file=sys.stderr)
+            text = text_of(child)
+            shown = "" if text is None else f" reading {text!r}"
+            print("    " + described(child) + shown, file=sys.stderr)
     return 1
 
 

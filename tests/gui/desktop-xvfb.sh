@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, as the desktop and a screen reader meet it: its window's
 # class is the desktop entry's StartupWMClass (task bars group the window under its launcher by
-# it), and through AT-SPI the main window is a frame named after its caption and the error box's
-# icon is named. Runs in a D-Bus session of its own with the accessibility bus.
+# it), and through AT-SPI the main window is a frame named after its caption, the output box
+# reads the listing of a run through its text interface, and the error box's icon is named. Runs in a D-Bus session of its own with the accessibility bus.
 # Usage: desktop-xvfb.sh PROGRAM DESKTOP-ENTRY  (DISPLAY set by the test)
 set -euo pipefail
 program=$1 entry=$2
@@ -36,8 +36,15 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 echo "desktop: the window's class ${wm_class} is the desktop entry's StartupWMClass"
 
 /usr/bin/python3 "$here/accessible.py" frame || fail "no frame for the main window"
-# An empty Memo1: the press fails with "Read beyond end of file." in the error box. Button1
-# stands at 72,192 with size 97 x 33 in the client area.
+# The worked example typed into Memo1 (at 8,48, 105 x 137 in the client area, with the focus at
+# start) and Button1 (at 72,192, 97 x 33) pressed: Memo2 reads the listing.
 xdotool windowfocus --sync "$window"
+xdotool type --delay 20 $'9\n2\n4\n1\n7'
+xdotool mousemove --window "$window" 120 208 click 1
+/usr/bin/python3 "$here/accessible.py" memo2-text '9\n6\n6\n1\n7\n' ||
+  fail "Memo2's text is not the listing to a screen reader"
+# An empty Memo1: the press fails with "Read beyond end of file." in the error box.
+xdotool mousemove --window "$window" 60 110 click 1
+xdotool key ctrl+a BackSpace
 xdotool mousemove --window "$window" 120 208 click 1
 /usr/bin/python3 "$here/accessible.py" error-icon || fail "no named icon in the error box"

@@ -21,6 +21,7 @@
 
 #include "platform/window/Backend.h"
 #include "platform/window/ProgramTitle.h"
+#include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {
@@ -147,6 +148,7 @@ TApplication::Impl::Impl(TApplication& owner)
   SubstituteDesignFont();
   LoadQtTranslations();
   QAccessible::installFactory(&FormWindow::AccessibleInterface);
+  QAccessible::installFactory(&LineView::AccessibleInterface);
   QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   if (QFile::exists(QStringLiteral(":/MAINICON"))) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));

@@ -30,11 +30,6 @@ void TControl::Impl::DeliverClicksTo(TButton& button) {
                    [&button] { Application->Guarded([&button] { button.Click(); }); });
 }
 
-namespace {
-
-// Ctrl+Tab moves the focus as Tab does, and Ctrl+Shift+Tab as Shift+Tab, as the system's dialog
-// keys do on Windows; Qt leaves both to the focused widget, and its text boxes and buttons do
-// nothing with them. The direction (true: forward) when `event` is such a key.
 std::optional<bool> ControlTabDirection(const QKeyEvent& event) {
   const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
   if (!tab || (event.modifiers() & Qt::ControlModifier) == 0 ||
@@ -43,8 +38,6 @@ std::optional<bool> ControlTabDirection(const QKeyEvent& event) {
   }
   return event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier) == 0;
 }
-
-}  // namespace
 
 // The focus steps go up to the form's scroll area, which scrolls the newly focused component
 // into view.

@@ -20,6 +20,7 @@
 #include "platform/window/Density.h"
 #include "platform/window/FormDescription.h"
 #include "platform/window/StdCtrls.h"
+#include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 
 namespace tf {
@@ -53,7 +54,32 @@ QLabel* MakeLabel(const ComponentDescription& description, QWidget& client) {
   return label;
 }
 
-QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& client) {
+// The selection is hidden while the box does not have the focus.
+void HideSelectionWithoutFocus(QWidget& box) {
+  QPalette palette = box.palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Base));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Text));
+  box.setPalette(palette);
+}
+
+// A read-only box is filled by the program, up to millions of lines: a line view over compact
+// storage, with the caret, selection and copying of a read-only text box.
+LineView* MakeReadOnlyMemo(const ComponentDescription& description, QWidget& client) {
+  auto* view = new LineView(&client);
+  if (!description.text.empty()) {
+    view->setPlainText(FromUtf8(description.text));
+  }
+  // Wrapped at the box's width, no scroll bars; Tab moves the focus on (the view types nothing).
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HideSelectionWithoutFocus(*view);
+  return view;
+}
+
+QWidget* MakeMemo(const ComponentDescription& description, QWidget& client) {
+  if (description.readOnly) {
+    return MakeReadOnlyMemo(description, client);
+  }
   auto* box = new FormTextBox(&client);
   if (!description.text.empty()) {
     box->setPlainText(FromUtf8(description.text));
@@ -64,16 +90,7 @@ QPlainTextEdit* MakeMemo(const ComponentDescription& description, QWidget& clien
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setTabChangesFocus(true);
-  box->setReadOnly(description.readOnly);
-  if (description.readOnly) {
-    // Like any read-only text box: a caret, and selection and copying by keyboard and mouse.
-    box->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  }
-  // The selection is hidden while the box does not have the focus.
-  QPalette palette = box->palette();
-  palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Base));
-  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, palette.brush(QPalette::Text));
-  box->setPalette(palette);
+  HideSelectionWithoutFocus(*box);
   return box;
 }
 

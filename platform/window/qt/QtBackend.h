@@ -5,15 +5,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <QTextOption>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +43,24 @@ class TControl::Impl {
   QPointer<QWidget> widget_;
 };
 
+// Where a box's display lines come from: the stock text box, or the line view of a read-only
+// box. Each walks its own rows; the rules that make display lines of them are DisplayLines'.
+class BoxRows {
+ public:
+  virtual ~BoxRows() = default;
+  // Takes in the box's pending size and font, and tells whether its rows are still those last
+  // walked.
+  virtual bool RowsAreCurrent() = 0;
+  // Tells, without looking at size and font, whether the text is still the one last walked:
+  // enough between the count and the fetches of one command.
+  virtual bool TextIsAsWalked() const = 0;
+  // Adds every row of the box to `rows`, in order, and remembers them as walked.
+  virtual void WalkRows(DisplayLines& rows) = 0;
+  virtual void Clear() = 0;
+  // Inserts `lines` (UTF-8, each ended by "\n") at the end, outside any undo history.
+  virtual void InsertAtEnd(std::string_view lines) = 0;
+};
+
 class TMemoLines::Impl {
  public:
   explicit Impl(TControl::Impl& box);
@@ -56,17 +77,21 @@ class TMemoLines::Impl {
 
  private:
   void EnsureRowIndex();
-  bool RowIndexIsCurrent() const;
-  void BuildRowIndex();
 
-  QPlainTextEdit& edit_;
-  QMetaObject::Connection contentsChanged_;
+  std::unique_ptr<BoxRows> box_;
   DisplayLines rows_;
-  bool rowsValid_ = false;
-  int rowsWidth_ = -1;
-  QSize sentViewportSize_;
-  QFont rowsFont_;
 };
+
+// The one-row test of a box whose rows are laid out in `font` with `option`, `rowWidth` wide
+// (the layout's width less the margins). Settings the test does not model leave it the test
+// that nothing fits.
+OneRowTest OneRowTestFor(const QFont& font, const QTextOption& option, bool designMetrics,
+                         qreal rowWidth);
+
+// Ctrl+Tab moves the focus as Tab does, and Ctrl+Shift+Tab as Shift+Tab, as the system's dialog
+// keys do on Windows; Qt leaves both to the focused widget, and its text boxes and buttons do
+// nothing with them. The direction (true: forward) when `event` is such a key.
+std::optional<bool> ControlTabDirection(const QKeyEvent& event);
 
 // The top-level window of a form: a scroll area over the form's client, so that the parts of
 // the client beyond a small window stay reachable. Keeps its designed outer size, frame included,

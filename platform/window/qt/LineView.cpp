@@ -1,0 +1,1054 @@
+// The read-only line view: its storage, its rows (the stock text box's own, from QTextLayout with
+// the same text option, margin, width and font, computed only for the lines it shows and kept
+// until the width or font changes), painting, the caret and selection by keyboard and mouse,
+// copying, and what a screen reader reads of it.
+#include "platform/window/qt/LineView.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "base/Exception.h"
+#include "platform/window/LineBreaks.h"
+#include "platform/window/Utf16.h"
+#include "platform/window/qt/QtBackend.h"
+
+namespace tf {
+
+namespace {
+
+QString FromUtf8(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What a plain text document gives the stock text box: its default text option, wrapped as the
+// box wraps at its width (at word boundaries, anywhere within a word wider than the row), and
+// its margin around the text.
+QTextOption StockTextOption() {
+  QTextOption option = QTextDocument().defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return option;
+}
+
+// How many laid-out lines the view keeps: many screens' worth; when full, all are let go.
+constexpr std::size_t kCachedLines = 1024;
+
+// The word around `column` of `text`, as a double click selects it: from the boundary before to
+// the boundary after.
+std::pair<int, int> WordAround(const QString& text, int column) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+  finder.setPosition(column);
+  int start = column;
+  if (!finder.isAtBoundary() || (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)) {
+    const qsizetype before = finder.toPreviousBoundary();
+    start = before >= 0 ? static_cast<int>(before) : 0;
+  }
+  finder.setPosition(column);
+  const qsizetype after = finder.toNextBoundary();
+  const int end = after >= 0 ? static_cast<int>(after) : static_cast<int>(text.size());
+  return {start, std::max(start, end)};
+}
+
+}  // namespace
+
+LineView::LineView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      option_(StockTextOption()),
+      margin_(QTextDocument().documentMargin()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);  // nothing is typed here
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  verticalScrollBar()->setSingleStep(1);
+  FollowWidthAndFont();
+}
+
+LineView::~LineView() = default;
+
+// ---- storage --------------------------------------------------------------------------------
+
+std::string_view LineView::LineBytes(qsizetype line) const {
+  const auto at = static_cast<std::size_t>(line);
+  const std::size_t start = at == 0 ? 0 : breaks_[at - 1] + std::size_t{1};
+  const std::size_t end = at < breaks_.size() ? breaks_[at] : text_.size();
+  return std::string_view(text_).substr(start, end - start);
+}
+
+QString LineView::LineText(qsizetype line) const {
+  return FromUtf8(LineBytes(line));
+}
+
+QString LineView::toPlainText() const {
+  return FromUtf8(text_);
+}
+
+void LineView::setPlainText(const QString& text) {
+  Clear();
+  std::string utf8;
+  AppendUtf8(WithOneBreakForEach(std::u16string_view(QStringView(text).utf16(),
+                                                     static_cast<std::size_t>(text.size())),
+                                 std::u16string_view(u"\n")),
+             utf8);
+  Store(utf8);
+  TextChanged();
+  if (QAccessible::isActive() && !utf8.empty()) {
+    QAccessibleTextInsertEvent inserted(this, 0, FromUtf8(utf8));
+    QAccessible::updateAccessibility(&inserted);
+  }
+}
+
+void LineView::AppendLines(std::string_view lines) {
+  if (lines.empty())
+    return;
+  // Any other line break the text may carry ends a line here too, as in the stock box.
+  std::string withBreaks;
+  if (lines.find_first_of("\r\xE2") != std::string_view::npos) {
+    AppendUtf8(
+        WithOneBreakForEach(std::u16string_view(Utf16FromUtf8(lines)), std::u16string_view(u"\n")),
+        withBreaks);
+    lines = withBreaks;
+  }
+  const auto oldLastLine = static_cast<qsizetype>(breaks_.size());
+  const qsizetype oldCount = QAccessible::isActive() ? CharacterCount() : 0;
+  Store(lines);
+  // The last line of the old text has grown, and its rows with it.
+  cache_.erase(oldLastLine);
+  TextChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(oldCount), FromUtf8(lines));
+    QAccessible::updateAccessibility(&inserted);
+  }
+}
+
+void LineView::Store(std::string_view bytes) {
+  if (text_.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    throw Exception("The output box holds at most 4 GiB of text");
+  ascii_ = ascii_ && IsAscii(bytes);
+  const std::size_t start = text_.size();
+  text_.append(bytes);
+  for (std::size_t at = text_.find('\n', start); at != std::string::npos;
+       at = text_.find('\n', at + 1)) {
+    breaks_.push_back(static_cast<std::uint32_t>(at));
+  }
+}
+
+void LineView::Clear() {
+  if (QAccessible::isActive() && !text_.empty()) {
+    QAccessibleTextRemoveEvent removed(this, 0, toPlainText());
+    QAccessible::updateAccessibility(&removed);
+  }
+  text_.clear();
+  text_.shrink_to_fit();
+  breaks_.clear();
+  breaks_.shrink_to_fit();
+  ascii_ = true;
+  cache_.clear();
+  topLine_ = 0;
+  topRow_ = 0;
+  anchor_ = caret_ = TextPlace{};
+  TextChanged();
+}
+
+void LineView::TextChanged() {
+  ++revision_;
+  characterCount_ = -1;
+  const qsizetype last = LineCount() - 1;
+  anchor_ = Clamped(anchor_);
+  caret_ = Clamped(caret_);
+  if (topLine_ > last) {
+    topLine_ = last;
+    topRow_ = 0;
+  }
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+TextPlace LineView::Clamped(TextPlace place) const {
+  if (place.line >= LineCount())
+    return TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+  place.line = std::max<qsizetype>(place.line, 0);
+  place.column = std::clamp(place.column, 0, static_cast<int>(LineText(place.line).size()));
+  return place;
+}
+
+// ---- rows -----------------------------------------------------------------------------------
+
+int LineView::RowWidth() const {
+  return viewport()->width();
+}
+
+std::uint64_t LineView::Revision() {
+  FollowWidthAndFont();
+  return revision_;
+}
+
+// The stock box lays its text out at its viewport's width less both margins, or unbounded while
+// it has no width; every row's height includes the font's leading.
+void LineView::FollowWidthAndFont() {
+  if (RowWidth() == laidOutWidth_ && font() == laidOutFont_)
+    return;
+  laidOutWidth_ = RowWidth();
+  laidOutFont_ = font();
+  cache_.clear();
+  const qreal width = laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX;
+  oneRow_ = OneRowTestFor(font(), option_, false, width - 2 * margin_);
+  QTextLayout probe(QStringLiteral("0"), font(), viewport());
+  probe.beginLayout();
+  QTextLine row = probe.createLine();
+  row.setLeadingIncluded(true);
+  probe.endLayout();
+  rowHeight_ = std::max<qreal>(1, row.height());
+  topRow_ = 0;  // the top line's rows are others now
+  ++revision_;
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+void LineView::RowStartsOf(const QString& lineText, std::vector<int>& starts) const {
+  starts.clear();
+  QTextLayout layout(lineText, font(), viewport());
+  layout.setTextOption(option_);
+  const qreal width = (laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX) - 2 * margin_;
+  layout.beginLayout();
+  for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+    row.setLeadingIncluded(true);
+    row.setLineWidth(width);
+    starts.push_back(row.textStart());
+  }
+  layout.endLayout();
+}
+
+QTextLayout& LineView::LayoutOf(qsizetype line) {
+  FollowWidthAndFont();
+  if (auto found = cache_.find(line); found != cache_.end())
+    return *found->second.layout;
+  if (cache_.size() >= kCachedLines)
+    cache_.clear();
+  auto layout = std::make_unique<QTextLayout>(LineText(line), font(), viewport());
+  layout->setTextOption(option_);
+  layout->setCacheEnabled(true);
+  const qreal width = (laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX) - 2 * margin_;
+  layout->beginLayout();
+  int index = 0;
+  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+    row.setLeadingIncluded(true);
+    row.setLineWidth(width);
+    row.setPosition(QPointF(0, index++ * rowHeight_));  // every row on the view's grid
+  }
+  layout->endLayout();
+  QTextLayout& laidOut = *layout;
+  cache_[line].layout = std::move(layout);
+  return laidOut;
+}
+
+int LineView::RowCountOf(qsizetype line) {
+  FollowWidthAndFont();
+  if (auto found = cache_.find(line); found != cache_.end())
+    return found->second.layout->lineCount();
+  const std::string_view bytes = LineBytes(line);
+  if (IsAscii(bytes)) {
+    std::u16string units(bytes.begin(), bytes.end());
+    if (oneRow_.Fits(std::u16string_view(units)))
+      return 1;
+  }
+  return LayoutOf(line).lineCount();
+}
+
+int LineView::RowOf(TextPlace place) {
+  const QTextLine row = LayoutOf(place.line).lineForTextPosition(place.column);
+  return row.isValid() ? row.lineNumber() : 0;
+}
+
+int LineView::PageRows() const {
+  return std::max(1, static_cast<int>(std::ceil(viewport()->height() / rowHeight_)));
+}
+
+int LineView::VisibleRows() const {
+  return std::max(1, static_cast<int>(viewport()->height() / rowHeight_));
+}
+
+// ---- scrolling ------------------------------------------------------------------------------
+
+// The view scrolls by rows, but the scroll bar (when one is asked for) by lines, as the stock
+// box's does: a million lines keep a range in an int, and no line need be laid out for it.
+void LineView::UpdateScrollBar() {
+  syncingScrollBar_ = true;
+  QScrollBar& bar = *verticalScrollBar();
+  bar.setRange(0, static_cast<int>(std::min<qsizetype>(LineCount() - 1, INT_MAX)));
+  bar.setPageStep(VisibleRows());
+  bar.setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
+  syncingScrollBar_ = false;
+}
+
+void LineView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  if (syncingScrollBar_)
+    return;
+  topLine_ = verticalScrollBar()->value();
+  topRow_ = 0;
+  viewport()->update();
+}
+
+int LineView::ScrollRows(int rows) {
+  int moved = 0;
+  // Down only while rows below the view remain: the last row stays at the bottom.
+  const auto rowsBelowTop = [this](int limit) {
+    int count = -topRow_;
+    for (qsizetype line = topLine_; line < LineCount() && count <= limit; ++line)
+      count += RowCountOf(line);
+    return count;
+  };
+  for (; rows > 0 && rowsBelowTop(VisibleRows()) > VisibleRows(); --rows, ++moved) {
+    if (topRow_ + 1 < RowCountOf(topLine_)) {
+      ++topRow_;
+    } else {
+      ++topLine_;
+      topRow_ = 0;
+    }
+  }
+  for (; rows < 0 && (topLine_ > 0 || topRow_ > 0); ++rows, --moved) {
+    if (topRow_ > 0) {
+      --topRow_;
+    } else {
+      --topLine_;
+      topRow_ = RowCountOf(topLine_) - 1;
+    }
+  }
+  if (moved != 0) {
+    UpdateScrollBar();
+    viewport()->update();
+  }
+  return moved;
+}
+
+void LineView::EnsureCaretVisible() {
+  const TextPlace caretRow{caret_.line, RowOf(caret_)};
+  if (caretRow < TextPlace{topLine_, topRow_}) {
+    topLine_ = caretRow.line;
+    topRow_ = caretRow.column;
+  } else {
+    int rows = -topRow_;  // rows from the top of the view to the caret's
+    for (qsizetype line = topLine_; line < caretRow.line && rows < VisibleRows(); ++line)
+      rows += RowCountOf(line);
+    rows += caretRow.column;
+    if (rows < VisibleRows())
+      return;
+    topLine_ = caretRow.line;
+    topRow_ = caretRow.column;
+    ScrollRows(-(VisibleRows() - 1));
+  }
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+void LineView::wheelEvent(QWheelEvent* event) {
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn && verticalScrollBar()->isVisible()) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  // As the stock box's hidden scroll bar does: taken only when it scrolls, so a wheel at the
+  // end of the text goes on to the form.
+  const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+  const int rows = -notches * QApplication::wheelScrollLines();
+  event->setAccepted(rows != 0 && ScrollRows(rows) != 0);
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+void LineView::paintEvent(QPaintEvent* event) {
+  FollowWidthAndFont();
+  QPainter painter(viewport());
+  // The selection in the inactive colours while the box has not the focus, as the stock box
+  // draws it; the form makes those the background's, which hides it.
+  const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+                                     : hasFocus() ? QPalette::Active
+                                                  : QPalette::Inactive;
+  const QPalette& colours = palette();
+  painter.setPen(colours.color(group, QPalette::Text));
+  QTextCharFormat selected;
+  selected.setBackground(colours.brush(group, QPalette::Highlight));
+  selected.setForeground(colours.brush(group, QPalette::HighlightedText));
+  const TextPlace first = std::min(anchor_, caret_);
+  const TextPlace last = std::max(anchor_, caret_);
+  const QRect clip = event->rect();
+  qreal top = -topRow_ * rowHeight_;
+  for (qsizetype line = topLine_; line < LineCount() && top < viewport()->height(); ++line) {
+    QTextLayout& layout = LayoutOf(line);
+    const qreal height = layout.lineCount() * rowHeight_;
+    if (top + height >= clip.top()) {
+      QList<QTextLayout::FormatRange> ranges;
+      if (first != last && first.line <= line && line <= last.line) {
+        const int start = first.line == line ? first.column : 0;
+        const int end = last.line == line ? last.column : static_cast<int>(layout.text().size());
+        ranges.append(QTextLayout::FormatRange{start, end - start, selected});
+      }
+      const QPointF at(margin_, top);
+      layout.draw(&painter, at, ranges, clip);
+      if (line == caret_.line && hasFocus() && caretShown_)
+        layout.drawCursor(&painter, at, caret_.column, 1);
+    }
+    top += height;
+  }
+}
+
+void LineView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  FollowWidthAndFont();
+  UpdateScrollBar();
+}
+
+void LineView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    FollowWidthAndFont();
+}
+
+void LineView::RestartBlink() {
+  caretShown_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (hasFocus() && flash > 0)
+    blink_.start(flash / 2, this);
+  else
+    blink_.stop();
+  viewport()->update();
+}
+
+void LineView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blink_.timerId()) {
+    caretShown_ = !caretShown_;
+    viewport()->update();
+  } else if (event->timerId() == tripleClick_.timerId()) {
+    tripleClick_.stop();
+  }
+  QAbstractScrollArea::timerEvent(event);
+}
+
+void LineView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartBlink();
+}
+
+void LineView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  RestartBlink();
+}
+
+// ---- caret and selection --------------------------------------------------------------------
+
+void LineView::SetSelection(TextPlace anchor, TextPlace caret) {
+  anchor_ = Clamped(anchor);
+  caret_ = Clamped(caret);
+  wantedX_ = -1;
+  EnsureCaretVisible();
+  SelectionChanged();
+}
+
+void LineView::SelectAll() {
+  anchor_ = TextPlace{};
+  caret_ = TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+  EnsureCaretVisible();
+  SelectionChanged();
+  // The X11 selection holds what is selected, as in the stock box.
+  QClipboard& clipboard = *QApplication::clipboard();
+  if (clipboard.supportsSelection() && anchor_ != caret_)
+    clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
+}
+
+void LineView::SelectionChanged() {
+  RestartBlink();
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(OffsetOf(caret_)));
+    QAccessible::updateAccessibility(&moved);
+    const qsizetype from = OffsetOf(std::min(anchor_, caret_));
+    const qsizetype to = OffsetOf(std::max(anchor_, caret_));
+    QAccessibleTextSelectionEvent selection(this, static_cast<int>(from), static_cast<int>(to));
+    QAccessible::updateAccessibility(&selection);
+  }
+}
+
+void LineView::MoveCaret(TextPlace to, bool keepAnchor) {
+  caret_ = to;
+  if (!keepAnchor)
+    anchor_ = to;
+  EnsureCaretVisible();
+  SelectionChanged();
+}
+
+TextPlace LineView::Moved(TextPlace from, int key, bool byWord) {
+  const QTextLayout::CursorMode mode =
+      byWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+  QTextLayout& layout = LayoutOf(from.line);
+  const int length = static_cast<int>(layout.text().size());
+  if (key == Qt::Key_Right) {
+    if (from.column < length)
+      return TextPlace{from.line, layout.nextCursorPosition(from.column, mode)};
+    return from.line + 1 < LineCount() ? TextPlace{from.line + 1, 0} : from;
+  }
+  if (from.column > 0)
+    return TextPlace{from.line, layout.previousCursorPosition(from.column, mode)};
+  if (from.line == 0)
+    return from;
+  return TextPlace{from.line - 1, static_cast<int>(LineText(from.line - 1).size())};
+}
+
+// Past the last row, a move by one row goes to the end of the text, and a move by pages
+// stops on the last row; before the first, both go to the start.
+TextPlace LineView::RowMoved(TextPlace from, int rows, bool toTheEnds) {
+  QTextLayout& layout = LayoutOf(from.line);
+  const QTextLine row = layout.lineForTextPosition(from.column);
+  if (wantedX_ < 0)
+    wantedX_ = row.cursorToX(from.column);
+  TextPlace at{from.line, row.lineNumber()};  // a line and a row of it
+  for (; rows > 0; --rows) {
+    if (at.column + 1 < RowCountOf(at.line)) {
+      ++at.column;
+    } else if (at.line + 1 < LineCount()) {
+      at = TextPlace{at.line + 1, 0};
+    } else if (toTheEnds) {
+      return TextPlace{at.line, static_cast<int>(LineText(at.line).size())};
+    } else {
+      break;
+    }
+  }
+  for (; rows < 0; ++rows) {
+    if (at.column > 0) {
+      --at.column;
+    } else if (at.line > 0) {
+      at = TextPlace{at.line - 1, RowCountOf(at.line - 1) - 1};
+    } else {
+      return TextPlace{};
+    }
+  }
+  const QTextLine target = LayoutOf(at.line).lineAt(at.column);
+  return TextPlace{at.line, target.xToCursor(wantedX_)};
+}
+
+// The start or end of the row the place is on: the end of a row that wraps at a space stands
+// before that space, so that it is still on the row.
+TextPlace LineView::RowStart(TextPlace place, bool end) {
+  QTextLayout& layout = LayoutOf(place.line);
+  const QTextLine row = layout.lineForTextPosition(place.column);
+  if (!end)
+    return TextPlace{place.line, row.textStart()};
+  int column = row.textStart() + row.textLength();
+  if (row.lineNumber() + 1 < layout.lineCount() && column > row.textStart() &&
+      layout.text().at(column - 1).isSpace()) {
+    --column;
+  }
+  return TextPlace{place.line, column};
+}
+
+void LineView::keyPressEvent(QKeyEvent* event) {
+  if (const std::optional<bool> forward = ControlTabDirection(*event)) {
+    focusNextPrevChild(*forward);
+    return;
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    Copy();
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    SelectAll();
+    return;
+  }
+  struct Move {
+    QKeySequence::StandardKey move;
+    QKeySequence::StandardKey select;
+    int what;  // an arrow key, or Home/End, PageUp/PageDown and their Ctrl forms below
+  };
+  enum : int {
+    kRowStart = 1,
+    kRowEnd,
+    kTextStart,
+    kTextEnd,
+    kPageUp,
+    kPageDown,
+    kWordLeft,
+    kWordRight
+  };
+  static constexpr Move kMoves[] = {
+      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Qt::Key_Right},
+      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Qt::Key_Left},
+      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kWordRight},
+      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, kWordLeft},
+      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Qt::Key_Down},
+      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Qt::Key_Up},
+      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kRowStart},
+      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kRowEnd},
+      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kTextStart},
+      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kTextEnd},
+      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, kPageUp},
+      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kPageDown},
+  };
+  for (const Move& move : kMoves) {
+    const bool select = event->matches(move.select);
+    if (!select && !event->matches(move.move))
+      continue;
+    const bool vertical = move.what == Qt::Key_Up || move.what == Qt::Key_Down ||
+                          move.what == kPageUp || move.what == kPageDown;
+    if (!vertical)
+      wantedX_ = -1;
+    TextPlace to = caret_;
+    switch (move.what) {
+      case Qt::Key_Right:
+      case Qt::Key_Left:
+        // A move without Shift from a selection goes to its end on that side.
+        if (!select && anchor_ != caret_)
+          to = move.what == Qt::Key_Right ? std::max(anchor_, caret_) : std::min(anchor_, caret_);
+        else
+          to = Moved(caret_, move.what, false);
+        break;
+      case kWordRight:
+        to = Moved(caret_, Qt::Key_Right, true);
+        break;
+      case kWordLeft:
+        to = Moved(caret_, Qt::Key_Left, true);
+        break;
+      case Qt::Key_Down:
+        to = RowMoved(caret_, 1, true);
+        break;
+      case Qt::Key_Up:
+        to = RowMoved(caret_, -1, true);
+        break;
+      // A page is every row the view shows, the one cut at the bottom included: that one is the
+      // top row after the move, and the caret keeps its place in the view.
+      case kPageDown:
+        ScrollRows(PageRows());
+        to = RowMoved(caret_, PageRows(), false);
+        break;
+      case kPageUp:
+        ScrollRows(-PageRows());
+        to = RowMoved(caret_, -PageRows(), false);
+        break;
+      case kRowStart:
+        to = RowStart(caret_, false);
+        break;
+      case kRowEnd:
+        to = RowStart(caret_, true);
+        break;
+      case kTextStart:
+        to = TextPlace{};
+        break;
+      case kTextEnd:
+        to = TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+        break;
+      default:
+        break;
+    }
+    MoveCaret(to, select);
+    if (select) {
+      QClipboard& clipboard = *QApplication::clipboard();
+      if (clipboard.supportsSelection() && anchor_ != caret_)
+        clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
+    }
+    event->accept();
+    return;
+  }
+  // Typing, Enter, Escape and every other key: nothing here, so they go on to the form as from
+  // the stock read-only box.
+  event->ignore();
+}
+
+bool LineView::event(QEvent* event) {
+  // A key the box moves by is the box's, before any shortcut of the window takes it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// ---- mouse ----------------------------------------------------------------------------------
+
+TextPlace LineView::PlaceAtPoint(QPoint point) {
+  qreal top = -topRow_ * rowHeight_;
+  for (qsizetype line = topLine_; line < LineCount(); ++line) {
+    QTextLayout& layout = LayoutOf(line);
+    const qreal height = layout.lineCount() * rowHeight_;
+    if (point.y() < top + height || line + 1 == LineCount()) {
+      const int row = std::clamp(static_cast<int>(std::floor((point.y() - top) / rowHeight_)), 0,
+                                 layout.lineCount() - 1);
+      return TextPlace{line, layout.lineAt(row).xToCursor(point.x() - margin_)};
+    }
+    top += height;
+  }
+  return TextPlace{LineCount() - 1, 0};
+}
+
+QRect LineView::CharacterRect(TextPlace place) {
+  qreal top = -topRow_ * rowHeight_;
+  for (qsizetype line = topLine_; line < LineCount() && top < viewport()->height(); ++line) {
+    QTextLayout& layout = LayoutOf(line);
+    if (line == place.line) {
+      const QTextLine row = layout.lineForTextPosition(place.column);
+      if (!row.isValid())
+        return {};
+      const qreal x = row.cursorToX(place.column);
+      const int next = layout.nextCursorPosition(place.column);
+      const qreal right = next > place.column ? row.cursorToX(next) : x + 1;
+      return QRectF(margin_ + x, top + row.y(), right - x, rowHeight_).toAlignedRect();
+    }
+    top += layout.lineCount() * rowHeight_;
+  }
+  return {};
+}
+
+void LineView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  const TextPlace place = PlaceAtPoint(event->position().toPoint());
+  wantedX_ = -1;
+  selectingWords_ = false;
+  if (tripleClick_.isActive() &&
+      (event->position().toPoint() - doubleClickPoint_).manhattanLength() <
+          QApplication::startDragDistance()) {
+    // A triple click selects the line and its break.
+    tripleClick_.stop();
+    const TextPlace end =
+        place.line + 1 < LineCount()
+            ? TextPlace{place.line + 1, 0}
+            : TextPlace{place.line, static_cast<int>(LineText(place.line).size())};
+    anchor_ = TextPlace{place.line, 0};
+    MoveCaret(end, true);
+    return;
+  }
+  MoveCaret(place, (event->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void LineView::mouseMoveEvent(QMouseEvent* event) {
+  if ((event->buttons() & Qt::LeftButton) == 0)
+    return;
+  const QPoint point = event->position().toPoint();
+  if (point.y() < 0)
+    ScrollRows(-1);
+  else if (point.y() > viewport()->height())
+    ScrollRows(1);
+  TextPlace place = PlaceAtPoint(point);
+  // Selecting by words keeps the first word whole and grows by whole words either way.
+  if (selectingWords_) {
+    const auto [start, end] = WordAround(LineText(place.line), place.column);
+    if (place < wordStart_) {
+      anchor_ = wordEnd_;
+      place.column = start;
+    } else {
+      anchor_ = wordStart_;
+      place = std::max(wordEnd_, TextPlace{place.line, end});
+    }
+  }
+  MoveCaret(place, true);
+}
+
+void LineView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  QClipboard& clipboard = *QApplication::clipboard();
+  if (clipboard.supportsSelection() && anchor_ != caret_)
+    clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
+}
+
+void LineView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  const TextPlace place = PlaceAtPoint(event->position().toPoint());
+  const auto [start, end] = WordAround(LineText(place.line), place.column);
+  wordStart_ = TextPlace{place.line, start};
+  wordEnd_ = TextPlace{place.line, end};
+  selectingWords_ = true;
+  anchor_ = wordStart_;
+  MoveCaret(wordEnd_, true);
+  doubleClickPoint_ = event->position().toPoint();
+  tripleClick_.start(QApplication::doubleClickInterval(), this);
+}
+
+// ---- copying --------------------------------------------------------------------------------
+
+QString LineView::TextBetween(TextPlace first, TextPlace last) const {
+  if (last <= first)
+    return {};
+  // The bytes in one piece: lines already end at "\n" in the buffer.
+  const auto byteOf = [this](TextPlace place) {
+    const std::string_view line = LineBytes(place.line);
+    const auto lineStart = static_cast<std::size_t>(line.data() - text_.data());
+    if (ascii_)
+      return lineStart + static_cast<std::size_t>(place.column);
+    return lineStart + static_cast<std::size_t>(FromUtf8(line).left(place.column).toUtf8().size());
+  };
+  const std::size_t from = byteOf(first);
+  return FromUtf8(std::string_view(text_).substr(from, byteOf(last) - from));
+}
+
+QString LineView::SelectedText() const {
+  return TextBetween(std::min(anchor_, caret_), std::max(anchor_, caret_));
+}
+
+std::pair<qsizetype, qsizetype> LineView::PieceAround(qsizetype offset, Piece piece) {
+  const TextPlace place = PlaceAt(offset);
+  const qsizetype lineStart = offset - place.column;
+  const QString text = LineText(place.line);
+  const int length = static_cast<int>(text.size());
+  const bool lastLine = place.line + 1 == LineCount();
+  if (piece == Piece::Row) {
+    const QTextLine row = LayoutOf(place.line).lineForTextPosition(place.column);
+    const int end = row.textStart() + row.textLength();
+    // The line's last row ends with its break.
+    const bool withBreak = row.lineNumber() + 1 == LayoutOf(place.line).lineCount() && !lastLine;
+    return {lineStart + row.textStart(), lineStart + end + (withBreak ? 1 : 0)};
+  }
+  if (place.column == length)  // the break, a piece of its own
+    return {offset, lastLine ? offset : offset + 1};
+  if (piece == Piece::Character) {
+    const bool pair = text.at(place.column).isHighSurrogate() && place.column + 1 < length;
+    return {offset, offset + (pair ? 2 : 1)};
+  }
+  // The word boundaries' piece that holds the character at `offset`: a word, or the spaces or
+  // punctuation between two.
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+  finder.setPosition(place.column);
+  const qsizetype start = finder.isAtBoundary() ? place.column : finder.toPreviousBoundary();
+  finder.setPosition(place.column);
+  const qsizetype end = finder.toNextBoundary();
+  return {lineStart + std::max<qsizetype>(start, 0),
+          lineStart + (end > place.column ? end : place.column + 1)};
+}
+
+// Plain text only: the boxes hold plain text, and nothing else is offered.
+QMimeData* LineView::MimeDataOfSelection() const {
+  auto* copied = new QMimeData;
+  copied->setText(SelectedText());
+  return copied;
+}
+
+void LineView::Copy() const {
+  if (anchor_ != caret_)
+    QApplication::clipboard()->setMimeData(MimeDataOfSelection());
+}
+
+// The read-only stock box's menu: Copy and Select All, in Qt's own translated texts.
+QMenu* LineView::CreateContextMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  const auto withShortcut = [](const char* text, QKeySequence::StandardKey key) {
+    QString entry = QCoreApplication::translate("QWidgetTextControl", text);
+    const QKeySequence shortcut(key);
+    if (!shortcut.isEmpty())
+      entry += u'\t' + shortcut.toString(QKeySequence::NativeText);
+    return entry;
+  };
+  QAction* copy = menu->addAction(withShortcut("&Copy", QKeySequence::Copy));
+  copy->setEnabled(anchor_ != caret_);
+  connect(copy, &QAction::triggered, this, [this] { Copy(); });
+  menu->addSeparator();
+  QAction* all = menu->addAction(withShortcut("Select All", QKeySequence::SelectAll));
+  all->setEnabled(!text_.empty());
+  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
+  return menu;
+}
+
+void LineView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+// ---- offsets for screen readers -------------------------------------------------------------
+
+qsizetype LineView::CharacterCount() const {
+  if (ascii_)
+    return static_cast<qsizetype>(text_.size());
+  if (characterCount_ < 0)
+    characterCount_ = toPlainText().size();
+  return characterCount_;
+}
+
+qsizetype LineView::OffsetOf(TextPlace place) const {
+  if (ascii_)
+    return (place.line == 0 ? 0
+                            : qsizetype{breaks_[static_cast<std::size_t>(place.line - 1)]} + 1) +
+           place.column;
+  qsizetype offset = 0;
+  for (qsizetype line = 0; line < place.line; ++line)
+    offset += LineText(line).size() + 1;
+  return offset + place.column;
+}
+
+TextPlace LineView::PlaceAt(qsizetype offset) const {
+  offset = std::clamp<qsizetype>(offset, 0, CharacterCount());
+  if (ascii_) {
+    const auto line = std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin();
+    const qsizetype start = line == 0 ? 0 : breaks_[static_cast<std::size_t>(line - 1)] + 1;
+    return TextPlace{line, static_cast<int>(offset - start)};
+  }
+  for (qsizetype line = 0;; ++line) {
+    const qsizetype length = LineText(line).size();
+    if (offset <= length || line + 1 == LineCount())
+      return TextPlace{line, static_cast<int>(std::min(offset, length))};
+    offset -= length + 1;
+  }
+}
+
+namespace {
+
+// A read-only text box to screen readers: its text, caret and selection, and where each
+// character is drawn.
+class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit AccessibleLineView(LineView* view)
+      : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+  QString text(QAccessible::Text which) const override {
+    if (which == QAccessible::Value)
+      return View().toPlainText();
+    return QAccessibleWidget::text(which);
+  }
+
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (index != 0 || View().Anchor() == View().Caret())
+      return;
+    const qsizetype from = View().OffsetOf(std::min(View().Anchor(), View().Caret()));
+    const qsizetype to = View().OffsetOf(std::max(View().Anchor(), View().Caret()));
+    *startOffset = static_cast<int>(from);
+    *endOffset = static_cast<int>(to);
+  }
+  int selectionCount() const override { return View().Anchor() == View().Caret() ? 0 : 1; }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void removeSelection(int index) override {
+    if (index == 0)
+      View().SetSelection(View().Caret(), View().Caret());
+  }
+  void setSelection(int index, int startOffset, int endOffset) override {
+    if (index == 0)
+      View().SetSelection(View().PlaceAt(startOffset), View().PlaceAt(endOffset));
+  }
+  int cursorPosition() const override { return static_cast<int>(View().OffsetOf(View().Caret())); }
+  void setCursorPosition(int position) override {
+    const TextPlace place = View().PlaceAt(position);
+    View().SetSelection(place, place);
+  }
+  QString text(int startOffset, int endOffset) const override {
+    return View().TextBetween(View().PlaceAt(startOffset), View().PlaceAt(endOffset));
+  }
+  // By character, word and screen row the view answers from the one line concerned; by
+  // sentence and paragraph, Qt's own rules over the whole text.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+    return Answer(View().PieceAround(offset, *piece), startOffset, endOffset);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+    const qsizetype start = View().PieceAround(offset, *piece).first;
+    if (start == 0)
+      return Answer({0, 0}, startOffset, endOffset);
+    return Answer(View().PieceAround(start - 1, *piece), startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    const auto piece = PieceOf(type);
+    if (!piece)
+      return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+    const qsizetype end = View().PieceAround(offset, *piece).second;
+    if (end >= View().CharacterCount())
+      return Answer({end, end}, startOffset, endOffset);
+    return Answer(View().PieceAround(end, *piece), startOffset, endOffset);
+  }
+  int characterCount() const override { return static_cast<int>(View().CharacterCount()); }
+  QRect characterRect(int offset) const override {
+    const QRect rect = View().CharacterRect(View().PlaceAt(offset));
+    return rect.isEmpty() ? QRect()
+                          : QRect(View().viewport()->mapToGlobal(rect.topLeft()), rect.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = View().viewport()->mapFromGlobal(point);
+    if (!View().viewport()->rect().contains(local))
+      return -1;
+    return static_cast<int>(View().OffsetOf(View().PlaceAtPoint(local)));
+  }
+  void scrollToSubstring(int startIndex, int /*endIndex*/) override {
+    const TextPlace place = View().PlaceAt(startIndex);
+    View().SetSelection(place, place);
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+
+ private:
+  LineView& View() const { return *static_cast<LineView*>(widget()); }
+  static std::optional<LineView::Piece> PieceOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+      case QAccessible::CharBoundary:
+        return LineView::Piece::Character;
+      case QAccessible::WordBoundary:
+        return LineView::Piece::Word;
+      case QAccessible::LineBoundary:
+        return LineView::Piece::Row;
+      default:
+        return std::nullopt;
+    }
+  }
+  QString Answer(std::pair<qsizetype, qsizetype> piece, int* startOffset, int* endOffset) const {
+    *startOffset = static_cast<int>(piece.first);
+    *endOffset = static_cast<int>(piece.second);
+    return View().TextBetween(View().PlaceAt(piece.first), View().PlaceAt(piece.second));
+  }
+};
+
+}  // namespace
+
+QAccessibleInterface* LineView::AccessibleInterface(const QString& className, QObject* object) {
+  // LineView declares no meta-object of its own, so Qt asks by its base's name.
+  if (className != QLatin1String("QAbstractScrollArea"))
+    return nullptr;
+  auto* const view = dynamic_cast<LineView*>(object);
+  return view != nullptr ? new AccessibleLineView(view) : nullptr;
+}
+
+}  // namespace tf

@@ -1,0 +1,165 @@
+// The Qt backend's read-only text box for a text the program fills: a view over one UTF-8 buffer
+// and 32-bit line ends, that lays out, paints and caches only the lines it shows, wrapped at its
+// width by the toolkit's own text layout exactly as the stock text box wraps them.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QAccessibleWidget>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/window/DisplayLines.h"
+
+class QMimeData;
+class QMenu;
+
+namespace tf {
+
+// A place in the text: a line (between two line breaks) and a UTF-16 offset in it.
+struct TextPlace {
+  qsizetype line = 0;
+  int column = 0;
+  friend bool operator==(const TextPlace&, const TextPlace&) = default;
+  friend auto operator<=>(const TextPlace&, const TextPlace&) = default;
+};
+
+class LineView : public QAbstractScrollArea {
+ public:
+  explicit LineView(QWidget* parent);
+  ~LineView() override;
+
+  // The text, its lines separated by "\n". Setting it replaces everything, as emptying and one
+  // append would.
+  QString toPlainText() const;
+  void setPlainText(const QString& text);
+  // Appends `lines` (UTF-8, each ended by "\n") at the end; caret and selection stay.
+  void AppendLines(std::string_view lines);
+  void Clear();
+
+  // Lines, each the text between two breaks: an empty text is one empty line.
+  qsizetype LineCount() const { return static_cast<qsizetype>(breaks_.size()) + 1; }
+  QString LineText(qsizetype line) const;
+  // Changes whenever the text, the row width or the font changes: rows walked at one revision
+  // stay right until it changes. Takes in a new width or font first.
+  std::uint64_t Revision();
+  std::uint64_t LastRevision() const { return revision_; }  // as it stands, nothing taken in
+  std::string_view LineBytes(qsizetype line) const;
+  bool Ascii() const { return ascii_; }
+  // The rows of a line as the stock text box lays them out at this box's width and font: the
+  // offset at which each row starts. Not cached; the view's own rows are.
+  void RowStartsOf(const QString& lineText, std::vector<int>& starts) const;
+  // The one-row test at this box's width and font.
+  const OneRowTest& OneRow() const { return oneRow_; }
+
+  QString SelectedText() const;
+  QString TextBetween(TextPlace first, TextPlace last) const;
+  void SelectAll();
+  void Copy() const;
+  TextPlace Caret() const { return caret_; }
+  TextPlace Anchor() const { return anchor_; }
+  void SetSelection(TextPlace anchor, TextPlace caret);
+  QMenu* CreateContextMenu(QWidget* parent);
+
+  // Offsets in the whole text, in UTF-16 units with one for each line break, for screen
+  // readers.
+  qsizetype CharacterCount() const;
+  qsizetype OffsetOf(TextPlace place) const;
+  TextPlace PlaceAt(qsizetype offset) const;
+  // The character, word or screen row around `offset`, as [start, end) offsets: a line break
+  // is a character and a word of its own, and ends the last row of its line.
+  enum class Piece { Character, Word, Row };
+  std::pair<qsizetype, qsizetype> PieceAround(qsizetype offset, Piece piece);
+  // The place drawn nearest to `point` (viewport coordinates), and the rectangle of the
+  // character at `place`.
+  TextPlace PlaceAtPoint(QPoint point);
+  QRect CharacterRect(TextPlace place);
+
+  // Qt's accessibility factory for the view: a read-only text box with a text interface.
+  static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct CachedLine {
+    std::unique_ptr<QTextLayout> layout;  // laid out at the current width, rows on a grid
+  };
+
+  // Appends `bytes` (UTF-8, lines separated by "\n") to the storage, nothing else.
+  void Store(std::string_view bytes);
+  void TextChanged();
+  TextPlace Clamped(TextPlace place) const;
+  void FollowWidthAndFont();
+  void LayoutChanged();
+  int RowWidth() const;
+  qreal RowHeight() const { return rowHeight_; }
+  int VisibleRows() const;  // rows shown whole
+  int PageRows() const;     // rows shown, whole or cut at the bottom
+  QTextLayout& LayoutOf(qsizetype line);
+  int RowCountOf(qsizetype line);
+  int RowOf(TextPlace place);
+  // Moves the top of the view by `rows` rows (negative: up), within the text; the rows moved.
+  int ScrollRows(int rows);
+  void EnsureCaretVisible();
+  void UpdateScrollBar();
+  void MoveCaret(TextPlace to, bool keepAnchor);
+  TextPlace Moved(TextPlace from, int key, bool byWord);
+  TextPlace RowMoved(TextPlace from, int rows, bool toTheEnds);
+  TextPlace RowStart(TextPlace place, bool end);
+  void SelectionChanged();
+  void RestartBlink();
+  QMimeData* MimeDataOfSelection() const;
+
+  std::string text_;                   // UTF-8, the lines separated by "\n"
+  std::vector<std::uint32_t> breaks_;  // the byte offset of each "\n" in text_
+  bool ascii_ = true;                  // text_ is ASCII: byte offsets are UTF-16 offsets
+  std::uint64_t revision_ = 0;
+
+  QTextOption option_;
+  qreal margin_ = 0;
+  qreal rowHeight_ = 1;
+  OneRowTest oneRow_;
+  int laidOutWidth_ = -1;
+  QFont laidOutFont_;
+  std::unordered_map<qsizetype, CachedLine> cache_;
+
+  qsizetype topLine_ = 0;
+  int topRow_ = 0;  // rows of topLine_ above the view
+  TextPlace anchor_;
+  TextPlace caret_;
+  qreal wantedX_ = -1;  // the caret's x that row moves keep, or none
+  bool caretShown_ = true;
+  bool syncingScrollBar_ = false;
+  mutable qsizetype characterCount_ = -1;  // of a text that is not ASCII, or not known
+  QBasicTimer blink_;
+  QBasicTimer tripleClick_;
+  QPoint doubleClickPoint_;
+  bool selectingWords_ = false;
+  TextPlace wordStart_;
+  TextPlace wordEnd_;
+};
+
+}  // namespace tf
