@@ -16,6 +16,7 @@
 #include "platform/window/LineBreaks.h"
 #include "platform/window/StdCtrls.h"
 #include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/TextBoxLayout.h"
 
 namespace tf {
 
@@ -91,6 +92,10 @@ QString WithBoxBreaks(const QString& text) {
 }
 
 }  // namespace
+
+FormTextBox::FormTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+  UseTextBoxLayout(*this);
+}
 
 void FormTextBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held = event->modifiers();
