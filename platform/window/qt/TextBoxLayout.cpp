@@ -67,21 +67,14 @@ void TextBoxLayout::LayOutWithModeFor(const QTextBlock& block, LayOut layOut) co
     layOut();
     return;
   }
-  // Set back also should `layOut` throw, so the document never keeps the borrowed mode.
-  struct SetBack {
-    const TextBoxLayout& layout;
-    QTextOption::WrapMode mode;
-    std::optional<QTextOption::WrapMode> own;
-    ~SetBack() {
-      layout.SetDocumentWrapMode(mode);
-      layout.ownWrapMode_ = own;
-    }
-  } setBack{*this, current, ownWrapMode_};
+  const std::optional<QTextOption::WrapMode> outerOwn = ownWrapMode_;
   if (!ownWrapMode_) {
     ownWrapMode_ = current;
   }
   SetDocumentWrapMode(wanted);
-  layOut();
+  layOut();  // Qt's layout code does not throw
+  SetDocumentWrapMode(current);
+  ownWrapMode_ = outerOwn;
 }
 
 QRectF TextBoxLayout::blockBoundingRect(const QTextBlock& block) const {
