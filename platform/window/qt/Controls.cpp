@@ -1,6 +1,7 @@
 // Qt side of the controls' behaviour: a click delivered inside the guard, the text box's keys,
 // input-method commits, pastes and copies, and the push button's keyboard rules. The display
-// lines of a text box are in DisplayLines.cpp, as on every backend.
+// lines of a text box are in DisplayLines.cpp, as on every backend, and the layout of its text
+// in TextBoxLayout.cpp.
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>

@@ -31,8 +31,9 @@ bool HasNoLineBreakOpportunity(QStringView text) {
   if (std::any_of(text.begin(), text.end(), IsHandledApart)) {
     return false;
   }
-  // The finder runs the line breaker that Qt's text layout runs on a block's text; the end of the
-  // text is always a boundary.
+  // The finder runs the line breaker that Qt's text layout runs on a block's text. The layout's
+  // own run of it breaks Hangul only at spaces, which only takes boundaries away, so a text the
+  // finder cannot break the layout cannot either. The end of the text is always a boundary.
   QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data(), text.size());
   const qsizetype next = finder.toNextBoundary();
   return next < 0 || next >= text.size();
