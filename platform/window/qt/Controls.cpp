@@ -1,6 +1,7 @@
 // Qt side of the controls' behaviour: a click delivered inside the guard, the text box's keys,
 // input-method commits, pastes and copies, and the push button's keyboard rules. The display
-// lines of a text box are in DisplayLines.cpp, as on every backend.
+// lines of a text box are in DisplayLines.cpp, as on every backend, and the layout of its text
+// in TextBoxLayout.cpp.
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "platform/window/LineBreaks.h"
 #include "platform/window/StdCtrls.h"
 #include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/TextBoxLayout.h"
 
 namespace tf {
 
@@ -84,6 +86,10 @@ QString WithBoxBreaks(const QString& text) {
 }
 
 }  // namespace
+
+FormTextBox::FormTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+  UseTextBoxLayout(*this);
+}
 
 void FormTextBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held = event->modifiers();

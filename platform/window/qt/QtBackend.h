@@ -189,10 +189,10 @@ class FormButton : public QPushButton {
 // A text box whose line breaks are only ever display-line breaks: Enter types the same break
 // with Shift or Ctrl held (Qt would type a line separator, U+2028, for Shift), and every other
 // way text comes in (a key's text, an input method's commit, a paste, a drop) turns every LF,
-// CR LF, lone CR, U+2028 and U+2029 into one.
+// CR LF, lone CR, U+2028 and U+2029 into one. Its text is laid out by a TextBoxLayout.
 class FormTextBox : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit FormTextBox(QWidget* parent);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
