@@ -91,11 +91,17 @@ class Stream {
     if (named) {
       name_ = *named;
       fd_ = ::open(named->c_str(), flags | O_CLOEXEC | O_NOCTTY, 0644);
+    } else {
+      fd_ = AnonymousFile();
+    }
+    if (fd_ == -1) {
+      error_ = errno;
       return;
     }
-    fd_ = AnonymousFile();
-    WriteAll(fd_, text);
-    ::lseek(fd_, 0, SEEK_SET);
+    if (!named) {
+      WriteAll(fd_, text);
+      ::lseek(fd_, 0, SEEK_SET);
+    }
   }
   ~Stream() {
     if (fd_ != -1)
@@ -105,7 +111,7 @@ class Stream {
   Stream& operator=(const Stream&) = delete;
 
   int Descriptor() const { return fd_; }
-  const char* Problem() const { return fd_ == -1 ? std::strerror(errno) : nullptr; }
+  const char* Problem() const { return fd_ == -1 ? std::strerror(error_) : nullptr; }
 
   // What the child left in it; nothing from a named file that is no regular file (/dev/full).
   std::string Text() const {
@@ -126,6 +132,7 @@ class Stream {
  private:
   fs::path name_;
   int fd_ = -1;
+  int error_ = 0;  // errno of a failed open
 };
 
 // The test's environment, where each of `overrides` (NAME=VALUE) replaces an entry of its name.
