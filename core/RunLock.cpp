@@ -2,8 +2,8 @@
 // of what the data file is.
 #include "core/RunLock.h"
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 
 namespace tf {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordFile.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/FileBytes.h"
