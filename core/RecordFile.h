@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordBytes.h"
 #include "platform/files/FileServices.h"
 

@@ -2,8 +2,8 @@
 // while, and goes on waiting on the same file; then the caller's check of what the data file is.
 #include "core/RunLock.h"
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 
 namespace tf {
 namespace {

@@ -3,11 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -26,11 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;  // texts with a NUL byte in them
 using Bytes = std::vector<unsigned char>;
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using CliResult = tf::test::ProgramResult;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,70 +48,26 @@ class CliRun : public testing::Test {
   // replaces the captured standard output (for /dev/full), `stdinPath` (relative to the
   // directory) the input text. `environment` holds NAME=VALUE entries that are set for the
   // run on top of the test's own; `addressSpaceLimit`, when not 0, limits the run's address
-  // space to that many bytes.
+  // space to that many bytes. Standard output and error are the files .stdout and .stderr of
+  // the directory, which rows name as the data file.
   CliResult Run(const std::vector<std::string>& args, const std::string& input,
                 const std::string& stdoutPath = "", const std::string& stdinPath = "",
                 const std::vector<std::string>& environment = {}, rlim_t addressSpaceLimit = 0) {
-    WriteText(dir_ / ".stdin", input);
-    const fs::path in = stdinPath.empty() ? dir_ / ".stdin" : dir_ / stdinPath;
-    const fs::path out = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
-    std::vector<char*> argv{const_cast<char*>(TF_CLI_PATH)};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp = Environment(environment);
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(dir_.c_str()) != 0)
-        _exit(127);
-      RedirectOrDie(STDIN_FILENO, in.c_str(), O_RDONLY);
-      RedirectOrDie(STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      RedirectOrDie(STDERR_FILENO, (dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      if (addressSpaceLimit != 0) {
-        const rlimit limit{addressSpaceLimit, addressSpaceLimit};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-          _exit(127);
-      }
-      execve(TF_CLI_PATH, argv.data(), envp.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    CliResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (stdoutPath.empty())
-      result.out = ReadText(dir_ / ".stdout");
-    result.err = ReadText(dir_ / ".stderr");
-    fs::remove(dir_ / ".stdin");
+    tf::test::ProgramRun run;
+    run.command = {TF_CLI_PATH};
+    run.command.insert(run.command.end(), args.begin(), args.end());
+    run.input = input;
+    if (!stdinPath.empty())
+      run.inputFile = dir_ / stdinPath;
+    run.outputFile = stdoutPath.empty() ? dir_ / ".stdout" : fs::path(stdoutPath);
+    run.errorFile = dir_ / ".stderr";
+    run.environment = environment;
+    run.folder = dir_;
+    run.addressSpaceLimit = addressSpaceLimit;
+    CliResult result = tf::test::RunProgram(run);
     fs::remove(dir_ / ".stdout");
     fs::remove(dir_ / ".stderr");
     return result;
-  }
-
-  // The test's environment, where each of `overrides` replaces an entry of its name, if any.
-  static std::vector<char*> Environment(const std::vector<std::string>& overrides) {
-    std::vector<char*> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string_view name(*entry, std::strcspn(*entry, "="));
-      const bool overridden =
-          std::any_of(overrides.begin(), overrides.end(), [&](const std::string& override) {
-            return override.size() > name.size() && override.compare(0, name.size(), name) == 0 &&
-                   override[name.size()] == '=';
-          });
-      if (!overridden)
-        entries.push_back(*entry);
-    }
-    for (const std::string& override : overrides)
-      entries.push_back(const_cast<char*>(override.c_str()));
-    entries.push_back(nullptr);
-    return entries;
-  }
-
-  static void RedirectOrDie(int target, const char* path, int flags) {
-    const int fd = open(path, flags, 0644);
-    if (fd == -1 || dup2(fd, target) == -1)
-      _exit(127);
-    close(fd);
   }
 
   tf::test::TemporaryDirectory folder_;  // in TMPDIR, removed with the test

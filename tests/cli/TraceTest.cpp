@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/TracingFileServices.h"
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 #include "core/NumberText.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/UnprivilegedChild.h"
 
 namespace tf::test {
 namespace {
@@ -206,15 +204,13 @@ class CliFolder : public TemporaryDirectoryTest {
 
   // The script's own status from "status", or -1 when /bin/sh could not run it.
   int RunScript(const CliFaultRow& row) {
-    const std::string command = "cd '" + dir_.Path().string() +
-                                "' && CLI=./typed-files-cli && NO_LOCKS='" + TF_NO_LOCKS_PATH +
-                                "' && " + row.script;
-    const auto run = [&] {
-      const int status = std::system(command.c_str());
-      return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    };
-    const std::string shell = row.unprivileged ? RunInUnprivilegedChild(run) : run();
-    EXPECT_EQ(shell, "0") << "the script itself failed";
+    ProgramRun run;
+    run.command = {"/bin/sh", "-c", row.script};
+    run.environment = {"CLI=./typed-files-cli", std::string("NO_LOCKS=") + TF_NO_LOCKS_PATH};
+    run.folder = dir_.Path();
+    run.unprivileged = row.unprivileged;
+    const ProgramResult shell = RunProgram(run);
+    EXPECT_EQ(shell.status, 0) << "the script itself failed: " << shell.err;
     const std::string status = ReadText(dir_.Path() / "status");
     return status.empty() ? -1 : std::stoi(status);
   }
@@ -387,15 +383,17 @@ TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
   int listed = 0;
   int refused = 0;
   int wrong = 0;
-  const std::string command = "cd '" + dir.string() + "' && ./typed-files-cli input.txt >out 2>err";
+  ProgramRun command;
+  command.command = {"./typed-files-cli", "input.txt"};
+  command.folder = dir;
   for (int run = 0; run < kRuns; ++run) {
-    const int status = std::system(command.c_str());
+    const ProgramResult result = RunProgram(command);
     ASSERT_EQ(ReadText(dir / "input.txt"), input) << "run " << run << " emptied the input";
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string err = ReadText(dir / "err");
+    const int code = result.status;
+    const std::string& err = result.err;
     if (code == 0) {
       ++listed;
-      wrong += ReadText(dir / "out") != "9\n6\n6\n1\n7\n" ? 1 : 0;
+      wrong += result.out != "9\n6\n6\n1\n7\n" ? 1 : 0;
     } else {
       ++refused;
       const bool known = err ==

@@ -8,13 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordFile.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/FileBytes.h"
@@ -90,38 +89,11 @@ const Failure kFailures[] = {
     {Op::Position, 6, 0}, {Op::Length, 1117, 0}, {Op::Close, 1117, 0},
 };
 
-// The runs' folder: on the memory file system where there is one, since this test is about the
-// program's own descriptors and memory and a disk's journal would only make it slower.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string name = "/dev/shm/tf-endurance-XXXXXX";
-    if (access("/dev/shm", W_OK) == 0 && mkdtemp(name.data()) != nullptr)
-      own_ = name;
-  }
-  ~RunFolder() {
-    if (!own_.empty()) {
-      std::error_code ignored;  // a folder left behind in /dev/shm fails no test
-      std::filesystem::remove_all(own_, ignored);
-    }
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  std::string DataFile(const TemporaryDirectory& otherwise) const {
-    return own_.empty() ? otherwise.File("File.dat") : own_ + "/File.dat";
-  }
-
- private:
-  std::string own_;
-};
-
 constexpr int kRuns = 10'000;
 constexpr int kWarmUpRuns = 1'000;
 
 TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
-  const RunFolder folder;
-  const std::string path = folder.DataFile(dir_);
+  const std::string path = dir_.File("File.dat");
   TRecordFile file(SystemFileServices());
 
   std::vector<Input> inputs;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordFile.h"
 
 namespace tf {

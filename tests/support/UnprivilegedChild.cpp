@@ -11,24 +11,19 @@
 #include "tests/support/ChildProcess.h"
 
 namespace tf::test {
-namespace {
 
-std::string DropPrivileges() {
+bool DropToUnprivilegedUser() {
   if (::geteuid() != 0)
-    return {};
-  if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
-      ::setuid(kUnprivilegedId) != 0) {
-    return std::string("cannot drop privileges: ") + std::strerror(errno);
-  }
-  return {};
+    return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 &&
+         ::setuid(kUnprivilegedId) == 0;
 }
-
-}  // namespace
 
 std::string RunInUnprivilegedChild(const std::function<std::string()>& body) {
   return RunInChild([&] {
-    const std::string problem = DropPrivileges();
-    return problem.empty() ? body() : problem;
+    if (!DropToUnprivilegedUser())
+      return std::string("cannot drop privileges: ") + std::strerror(errno);
+    return body();
   });
 }
 

@@ -15,4 +15,9 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 // so, which then fails the comparison with a readable message.
 std::string RunInUnprivilegedChild(const std::function<std::string()>& body);
 
+// Makes this process 65534 when it is root, and leaves an ordinary user as it is; false, with
+// errno set, when the drop fails. System calls only, so a child may call it between fork and
+// exec.
+bool DropToUnprivilegedUser();
+
 }  // namespace tf::test

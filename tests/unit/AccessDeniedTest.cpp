@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
 #include "tests/support/FileBytes.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 #include "core/RecordFile.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/TemporaryDirectory.h"

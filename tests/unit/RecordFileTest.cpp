@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"

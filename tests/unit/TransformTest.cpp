@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "core/Transform.h"
 #include "tests/support/FileBytes.h"

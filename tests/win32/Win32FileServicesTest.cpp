@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 #include "core/RecordFile.h"
 #include "platform/files/win32/Win32FileServices.h"
 #include "tests/support/FileBytes.h"

@@ -13,7 +13,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 user=nobody
-work=$(mktemp -d /tmp/tf-unprivileged.XXXXXX)
+# In TMPDIR, as every test folder; the user reaches it as it reaches the tests' own folders.
+work=$(mktemp -d)
 as_user() {
   runuser -u "${user}" -- env HOME="${work}" WINEPREFIX="${work}/prefix" WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" "$@"

@@ -1,5 +1,5 @@
 // The I/O code table and CheckIO.
-#include "core/IOCodes.h"
+#include "core/CheckIO.h"
 
 #include <array>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <thread>
 
+#include "core/CheckIO.h"
 #include "core/Exception.h"
-#include "core/IOCodes.h"
 
 namespace tf::test {
 namespace {
@@ -41,13 +41,13 @@ constexpr std::array kCodeTexts{
     CodeText{INT32_MAX, "I/O error 2147483647"},
 };
 
-class IOCodesTest : public testing::Test {
+class CheckIOTest : public testing::Test {
  protected:
   void SetUp() override { SetPendingIOCode(0); }
   void TearDown() override { SetPendingIOCode(0); }
 };
 
-TEST_F(IOCodesTest, CheckIORaisesEachCodeWithItsTextAndClearsIt) {
+TEST_F(CheckIOTest, CheckIORaisesEachCodeWithItsTextAndClearsIt) {
   for (const CodeText& row : kCodeTexts) {
     SCOPED_TRACE(row.code);
     EXPECT_EQ(IOErrorMessage(row.code), row.text);
@@ -64,12 +64,12 @@ TEST_F(IOCodesTest, CheckIORaisesEachCodeWithItsTextAndClearsIt) {
   }
 }
 
-TEST_F(IOCodesTest, CheckIOWithNothingPendingRaisesNothing) {
+TEST_F(CheckIOTest, CheckIOWithNothingPendingRaisesNothing) {
   EXPECT_NO_THROW(CheckIO());
   EXPECT_EQ(PendingIOCode(), 0);
 }
 
-TEST_F(IOCodesTest, TheErrorIsAnExceptionCarryingTheText) {
+TEST_F(CheckIOTest, TheErrorIsAnExceptionCarryingTheText) {
   SetPendingIOCode(2);
   try {
     CheckIO();
@@ -79,7 +79,7 @@ TEST_F(IOCodesTest, TheErrorIsAnExceptionCarryingTheText) {
   }
 }
 
-TEST_F(IOCodesTest, EachThreadHasItsOwnPendingCode) {
+TEST_F(CheckIOTest, EachThreadHasItsOwnPendingCode) {
   SetPendingIOCode(7);
   IOCode seenAtStart = -1;
   IOCode raisedThere = -1;
