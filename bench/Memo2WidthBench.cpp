@@ -12,11 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "bench/BenchSupport.h"
+#include "bench/ListedForm.h"
 #include "platform/window/Application.h"
-#include "platform/window/qt/QtBackend.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -30,19 +29,11 @@ int Run(int argc, char** argv) {
   }
   const std::string input = tf::bench::ReadWholeFile(argv[1]);
   tf::TApplication application;
-  tf::Application->CreateForm(Form1);
-  if (Form1 == nullptr)
+  QWidget* const listed = tf::bench::ShowFormListing(input);
+  if (listed == nullptr)
     return 1;  // the failure display has said why
-  Form1->Show();
+  QWidget& memo2 = *listed;
   tf::TMemoLines& lines = Form1->Memo2->Lines();
-  lines.BeginUpdate();
-  for (std::string_view rest = input; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    lines.Append(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  lines.EndUpdate();
-  QWidget& memo2 = *Form1->Native().window.findChild<QWidget*>(QStringLiteral("Memo2"));
   QApplication::processEvents();
 
   auto start = std::chrono::steady_clock::now();

@@ -23,16 +23,6 @@
 
 namespace {
 
-QStringList FetchAll(tf::TMemoLines& lines) {
-  QStringList fetched;
-  const std::int64_t count = lines.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::string_view line = lines.Line(i);
-    fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-  }
-  return fetched;
-}
-
 // A key with its modifiers, as a table row names it.
 struct Press {
   Qt::Key key;
@@ -105,7 +95,7 @@ class LineViewTest : public QObject {
     view.setPlainText(text);
     stock_->setPlainText(text);
     // Counted once at the old width, so the change must be taken in, not met fresh.
-    QCOMPARE(FetchAll(form_->Memo2->Lines()), FetchAll(*stockLines_));
+    QCOMPARE(tf::test::FetchAll(form_->Memo2->Lines()), tf::test::FetchAll(*stockLines_));
     for (QWidget* box : {static_cast<QWidget*>(&view), static_cast<QWidget*>(stock_.get())}) {
       box->resize(box->width() + widthChange, box->height());
       if (!family.isEmpty()) {
@@ -115,7 +105,7 @@ class LineViewTest : public QObject {
       }
     }
     QCOMPARE(view.viewport()->width(), stock_->viewport()->width());
-    QCOMPARE(FetchAll(form_->Memo2->Lines()), FetchAll(*stockLines_));
+    QCOMPARE(tf::test::FetchAll(form_->Memo2->Lines()), tf::test::FetchAll(*stockLines_));
   }
 
   // Moving and selecting by keys gives the stock box's selection: by characters, words, screen
@@ -372,7 +362,7 @@ class LineViewTest : public QObject {
   void screenReadersReadAWrappedLineByRows() {
     tf::LineView& view = View();
     view.setPlainText(QString(60, u'0') + QStringLiteral("\n5"));
-    const QStringList rows = FetchAll(form_->Memo2->Lines());
+    const QStringList rows = tf::test::FetchAll(form_->Memo2->Lines());
     QVERIFY(rows.size() > 2);
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
     int start = -1;

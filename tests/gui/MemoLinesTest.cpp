@@ -11,19 +11,10 @@
 #include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
+#include "tests/gui/ShownForm.h"
 #include "ui/Unit1.h"
 
 namespace {
-
-QStringList FetchAll(tf::TMemoLines& lines) {
-  QStringList fetched;
-  const std::int64_t count = lines.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::string_view line = lines.Line(i);
-    fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-  }
-  return fetched;
-}
 
 QPlainTextEdit& EditOf(tf::TMemo& memo) {
   return static_cast<QPlainTextEdit&>(memo.Native().Widget());
@@ -75,7 +66,7 @@ class MemoLinesTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     EditOf(*form_->Memo1).setPlainText(text);
-    QCOMPARE(FetchAll(form_->Memo1->Lines()), lines);
+    QCOMPARE(tf::test::FetchAll(form_->Memo1->Lines()), lines);
   }
 
   // Each screen row of a wide line is a display line of its own, from the box's own layout at
@@ -94,7 +85,7 @@ class MemoLinesTest : public QObject {
     const QString wide = QString(60, u'0') + u'5';
     QPlainTextEdit& edit = EditOf(*form_->Memo1);
     edit.setPlainText(wide + QStringLiteral("\n12"));
-    const QStringList rows = FetchAll(form_->Memo1->Lines());
+    const QStringList rows = tf::test::FetchAll(form_->Memo1->Lines());
     QVERIFY2(rows.size() > 2, qPrintable(rows.join(u'|')));
     QCOMPARE(rows.last(), QStringLiteral("12"));
     QCOMPARE(rows.mid(0, rows.size() - 1).join(QString()), wide);

@@ -1,5 +1,5 @@
-// What the window tests that click and fail share: a fresh folder as the current one with
-// Form1 shown and active in it, and File.dat read back as bytes.
+// What the window tests share: a fresh folder as the current one with Form1 shown and active in
+// it, File.dat read back as bytes, the boxes as widgets and their display lines fetched.
 #pragma once
 
 #include <QByteArray>
@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
@@ -47,6 +50,17 @@ inline LineView& ViewIn(TForm1& form, const char* name) {
 }
 inline QPushButton& ButtonIn(TForm1& form) {
   return *form.Native().window.findChild<QPushButton*>(QStringLiteral("Button1"));
+}
+
+// Every display line of `lines`, fetched one by one as the transform fetches them.
+inline QStringList FetchAll(TMemoLines& lines) {
+  QStringList fetched;
+  const std::int64_t count = lines.Count();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string_view line = lines.Line(i);
+    fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
+  return fetched;
 }
 
 // Makes `folder` the current folder without a File.dat, then `form` a new TForm1, shown and

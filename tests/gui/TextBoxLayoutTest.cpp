@@ -70,16 +70,6 @@ Layout LayoutOf(QPlainTextEdit& edit) {
   return laid;
 }
 
-QStringList FetchAll(tf::TMemoLines& lines) {
-  QStringList fetched;
-  const std::int64_t count = lines.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::string_view line = lines.Line(i);
-    fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-  }
-  return fetched;
-}
-
 void Change(QPlainTextEdit& edit, const QString& change) {
   if (change == u"resize") {
     edit.resize(edit.width() + 37, edit.height());
@@ -245,7 +235,7 @@ class TextBoxLayoutTest : public QObject {
     const Layout expected = LayoutOf(*stock);
     const Layout got = LayoutOf(memo);
     QCOMPARE(got.rows, expected.rows);
-    QCOMPARE(FetchAll(form_->Memo1->Lines()), expected.lines);
+    QCOMPARE(tf::test::FetchAll(form_->Memo1->Lines()), expected.lines);
     QCOMPARE(got.modes, modes);
     QCOMPARE(expected.modes, QString(modes.size(), u'S'));
     QCOMPARE(memo.document()->defaultTextOption().wrapMode(),
