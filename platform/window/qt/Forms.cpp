@@ -182,12 +182,25 @@ void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {
 //
 // A size that the window manager gave the window since the last fit is its own and is not
 // fought: its maximise can reach the window (a new size, new frame extents) before its new state
-// does, and a fit in between would take the maximised window back to the designed size.
+// does, and a fit in between would take the maximised window back to the designed size. The
+// restore can come the other way round: the normal state first, while the window still has the
+// maximised geometry (and frame); a fit then would ask for the designed size at the maximised
+// place, and the window manager would leave the window there, in the screen's corner. So the
+// normal state is fitted only once the window manager has put the window back.
 void FormWindow::FitOuterSize() {
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0) {
     fittedMargins_.reset();
     fittedSize_.reset();
+    if ((windowState() & Qt::WindowMinimized) == 0) {
+      managersGeometry_ = geometry();
+    }
     return;
+  }
+  if (managersGeometry_) {
+    if (geometry() == *managersGeometry_) {
+      return;
+    }
+    managersGeometry_.reset();
   }
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (fittedMargins_ == frame) {
