@@ -117,7 +117,7 @@ class FormWindow : public QScrollArea {
   std::optional<QMargins> fittedMargins_;
   std::optional<QSize> fittedSize_;  // the size the last fit gave the window
   // The geometry the window manager last gave the window maximised or full-screen, until it has
-  // put the window back at its place.
+  // put the window back at its place once restored.
   std::optional<QRect> managersGeometry_;
 };
 
