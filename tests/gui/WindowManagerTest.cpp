@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "platform/window/qt/QtBackend.h"
@@ -34,20 +35,20 @@ class WindowManagerTest : public QObject {
   void maximisedByTheWindowManagerStaysSoAndRestoresToTheDesign() {
     QWidget& window = Window();
     const QRect designed(192, 125, 271, 273);
-    QTRY_COMPARE(window.frameGeometry(), designed);
+    QTRY_COMPARE(Frame(window), designed);
     const QRect screen = window.screen()->availableGeometry();
 
     QVERIFY(tf::test::AskToMaximise(window.winId(), true));
     QTRY_VERIFY(window.isMaximized());
-    QTRY_COMPARE(window.frameGeometry(), screen);
+    QTRY_COMPARE(Frame(window), screen);
     // Once the frame's new extents have come in, nothing takes the state back.
     QTest::qWait(500);
     QVERIFY(window.isMaximized());
-    QCOMPARE(window.frameGeometry(), screen);
+    QCOMPARE(Frame(window), screen);
 
     QVERIFY(tf::test::AskToMaximise(window.winId(), false));
     QTRY_VERIFY(!window.isMaximized());
-    QTRY_COMPARE(window.frameGeometry(), designed);
+    QTRY_COMPARE(Frame(window), designed);
   }
 
   // The user minimises the main window while the box is shown (its minimise box still works
@@ -71,6 +72,10 @@ class WindowManagerTest : public QObject {
 
  private:
   QWidget& Window() const { return form_->Native().window; }
+  // The frame as the window system has it. QWidget::frameGeometry() keeps the frame extents it
+  // took with the last move or resize, and the window manager may send its new extents after the
+  // new geometry (seen under openbox on maximise), which leaves the widget's figure stale.
+  static QRect Frame(const QWidget& window) { return window.windowHandle()->frameGeometry(); }
 
   QTemporaryDir folder_;
   std::unique_ptr<TForm1> form_;

@@ -31,6 +31,23 @@ start() {
   echo "$pid $window"
 }
 
+# The window found first may be one Qt drops while it starts, or not yet placed: asked again
+# (found anew each time) until it stands as designed, for up to ten seconds. Prints the window
+# last found and its geometry.
+standing() {
+  local pid=$1 window=$2 geometry=
+  for _ in $(seq 100); do
+    geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF}
+      /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF}
+      END{print x "," y " " w "x" h}')
+    [ "$geometry" = "192,125 271x273" ] && break
+    sleep 0.1
+    window=$(xdotool search --onlyvisible --pid "$pid" --name '^Типизированные файлы$' \
+      2>/dev/null | head -n1)
+  done
+  echo "${window:-none} $geometry"
+}
+
 fail() {
   echo "FAIL $1: $2" >&2
   sed 's/^/  program: /' "$work/$1.log" >&2
@@ -45,17 +62,7 @@ while IFS='|' read -r name arguments; do
   if [ -z "$window" ]; then
     fail "$name" "no window named \"Типизированные файлы\" appeared"
   else
-    # The window found first may be one Qt drops while it starts, or not yet placed: asked again
-    # (found anew each time) until it stands as designed, for up to ten seconds.
-    for _ in $(seq 100); do
-      geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF}
-        /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF}
-        END{print x "," y " " w "x" h}')
-      [ "$geometry" = "192,125 271x273" ] && break
-      sleep 0.1
-      window=$(xdotool search --onlyvisible --pid "$pid" --name '^Типизированные файлы$' \
-        2>/dev/null | head -n1)
-    done
+    read -r window geometry < <(standing "$pid" "$window")
     [ "$geometry" = "192,125 271x273" ] ||
       fail "$name" "the window is at ${geometry}, not 192,125 271x273"
   fi
@@ -77,6 +84,8 @@ read -r pid window < <(start EmptyTitle "$links/.typed-files")
 if [ -z "$window" ]; then
   fail EmptyTitle "no window appeared"
 else
+  # The click needs the window that stays, not one Qt drops while it starts.
+  read -r window _ < <(standing "$pid" "$window")
   # Button1 stands at 72,192 with size 97 x 33 in the client area.
   xdotool mousemove --window "$window" 120 208 click 1
   box=

@@ -177,16 +177,28 @@ void FormWindow::SetDesignedOuterGeometry(const QRect& outer) {
 // is shown (and a window manager may report it later still, with a move); the client is fitted
 // again whenever the reported frame changes, and never against the user's own resizing. It is
 // the rule of the normal state only: a maximised, full-screen or minimised window has the size
-// the window manager gives it, whose frame may differ too, and is fitted again once it is
-// normal (the window manager puts it back at its place).
+// the window manager gives it, whose frame may differ too.
 //
 // A size that the window manager gave the window since the last fit is its own and is not
 // fought: its maximise can reach the window (a new size, new frame extents) before its new state
 // does, and a fit in between would take the maximised window back to the designed size.
+//
+// Restored, the window is put back by the window manager at the place and size it had, which
+// were fitted, and is not fitted again then: its normal state can come while the window still
+// has the maximised geometry (a fit would ask for the designed size at the maximised place, and
+// the window manager would leave it there, in the screen's corner), and its normal frame extents
+// can come after its place (a fit would take the maximised extents for them).
 void FormWindow::FitOuterSize() {
   if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0) {
-    fittedMargins_.reset();
-    fittedSize_.reset();
+    if ((windowState() & Qt::WindowMinimized) == 0) {
+      managersGeometry_ = geometry();
+    }
+    return;
+  }
+  if (managersGeometry_) {
+    if (geometry() != *managersGeometry_) {
+      managersGeometry_.reset();  // put back: fitted again only with its next frame change
+    }
     return;
   }
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();

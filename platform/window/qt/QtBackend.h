@@ -116,6 +116,9 @@ class FormWindow : public QScrollArea {
   QSize outerSize_;
   std::optional<QMargins> fittedMargins_;
   std::optional<QSize> fittedSize_;  // the size the last fit gave the window
+  // The geometry the window manager last gave the window maximised or full-screen, until it has
+  // put the window back at its place once restored.
+  std::optional<QRect> managersGeometry_;
 };
 
 // The steps of a form's construction that make widgets; TForm runs them in this order.
