@@ -93,7 +93,10 @@ class FileInputLines final : public InputText {
       const std::string_view chunk = ReadChunkInto(counted_);
       if (chunk.empty())
         break;
-      count_ += std::count(chunk.begin(), chunk.end(), '\n');
+      // The library's byte search, one per line: a count of the bytes goes byte by byte.
+      for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos;
+           lf = chunk.find('\n', lf + 1))
+        ++count_;
       last = chunk.back();
     }
     if (last != '\n')
