@@ -85,15 +85,16 @@ class FileInputLines final : public InputText {
       throw InputError("cannot read " + name_ + ": " + SystemReason(errno));
   }
 
-  // A line is an LF, or the bytes after the last LF when there are any: the count needs no
-  // splitting, only the LFs counted.
+  // Every LF ends a line, and bytes after the last LF are one line more: the count splits
+  // nothing, it only counts the LFs.
   std::int64_t Count() override {
     char last = '\n';
     for (;;) {
       const std::string_view chunk = ReadChunkInto(counted_);
       if (chunk.empty())
         break;
-      // The library's byte search, one per line: a count of the bytes goes byte by byte.
+      // One search per LF: the library's search takes whole words at a time, where std::count
+      // went byte by byte.
       for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos;
            lf = chunk.find('\n', lf + 1))
         ++count_;
