@@ -35,40 +35,46 @@ std::unique_ptr<InputText> OpenInputLines(const std::string& path);
 // Splits text into lines by the rule above, one chunk of bytes at a time.
 class LineSplitter {
  public:
-  // Feeds the next chunk; calls `onLine(view)` for each line completed inside it.
+  // Feeds `pending` up to and including its next LF (all of it when it has none) and drops
+  // that part from it; calls `onLine(view)` when a line completed, and says whether one did.
+  // One search for the LF per line: the caller steps through a chunk line by line with it.
   template <typename OnLine>
-  void Feed(std::string_view chunk, OnLine&& onLine);
+  bool FeedOneLine(std::string_view& pending, OnLine&& onLine);
   // Ends the text; calls `onLine` for a last line without LF, if it is not empty.
   template <typename OnLine>
   void Finish(OnLine&& onLine);
-  // Puts `line`, the view just handed to `onLine`, into `into`. A line that came in more than
-  // one chunk was put together here and is moved, not copied (it can be of any length), and
-  // the storage `into` had is released; any other line is copied into that storage.
-  void Keep(std::string_view line, std::string& into);
+  // Whether `line`, the view just handed to `onLine`, was put together here from more than
+  // one chunk; otherwise it lies in the caller's chunk.
+  bool Joined(std::string_view line) const noexcept {
+    return !partial_.empty() && line.data() == partial_.data();
+  }
+  // Moves a joined `line` into `into`, whose storage is released (a joined line can be of any
+  // length, and is not copied).
+  void TakeJoined(std::string_view line, std::string& into);
 
  private:
   std::string partial_;  // the start of a line that continues into the next chunk
 };
 
 template <typename OnLine>
-void LineSplitter::Feed(std::string_view chunk, OnLine&& onLine) {
-  while (!chunk.empty()) {
-    const std::size_t lf = chunk.find('\n');
-    if (lf == std::string_view::npos) {
-      partial_.append(chunk);
-      return;
-    }
-    std::string_view line = chunk.substr(0, lf);
-    if (!partial_.empty()) {
-      partial_.append(line);
-      line = partial_;
-    }
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    onLine(line);
-    partial_.clear();
-    chunk.remove_prefix(lf + 1);
+bool LineSplitter::FeedOneLine(std::string_view& pending, OnLine&& onLine) {
+  const std::size_t lf = pending.find('\n');
+  if (lf == std::string_view::npos) {
+    partial_.append(pending);
+    pending = {};
+    return false;
   }
+  std::string_view line = pending.substr(0, lf);
+  if (!partial_.empty()) {
+    partial_.append(line);
+    line = partial_;
+  }
+  if (!line.empty() && line.back() == '\r')
+    line.remove_suffix(1);
+  pending.remove_prefix(lf + 1);
+  onLine(line);
+  partial_.clear();
+  return true;
 }
 
 template <typename OnLine>

@@ -51,7 +51,7 @@ void TRecordFile::OpenForReading(std::uint32_t recordSize) {
 
 void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) {
   // Records are the 4 bytes of a 32-bit value; the size is kept for offsets and AtEnd.
-  assert(recordSize == sizeof(std::int32_t));
+  assert(recordSize == kRecordBytes);
   if (state_ == FileState::Unassigned) {
     KeepPending(io_code::kFileNotAssigned);
     return;
@@ -116,8 +116,9 @@ bool TRecordFile::AtEnd() {
     KeepPending(code);
     return false;
   }
-  const std::int64_t size = recordSize_;
-  return position / size >= length / size;
+  // The record size is always kRecordBytes (checked at the open); dividing by the constant
+  // spares the two 64-bit divisions that a division by the member costs on every end test.
+  return position / kRecordBytes >= length / kRecordBytes;
 }
 
 bool TRecordFile::RequireOpen(IOCode codeIfNot) noexcept {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,82 @@ TEST_P(ChangedInput, StopsTheRunWithAMessageThatSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, ChangedInput, testing::ValuesIn(kChanges), RowName());
+
+// Edits of a text of several read chunks that keep its length or its lines, so only the
+// digest of the bytes can tell them apart; counted as kLongText.
+constexpr int kLongTextLines = 40000;  // 228,890 bytes: chunks of 64 KiB, blocks of 4 KiB
+
+std::string LongText() {
+  std::string text;
+  for (int i = 0; i < kLongTextLines; ++i)
+    text += std::to_string(i) + "\n";
+  return text;
+}
+
+void SwapLines(std::string& text, const std::string& a, const std::string& b) {
+  const std::size_t at = text.find("\n" + a + "\n") + 1;
+  const std::size_t bt = text.find("\n" + b + "\n") + 1;
+  text.replace(bt, b.size(), a);
+  text.replace(at, a.size(), b);
+}
+
+struct EditRow {
+  const char* name;
+  std::function<void(std::string&)> edit;
+  bool changed;
+};
+
+const EditRow kEdits[] = {
+    {"Unchanged", [](std::string&) {}, false},
+    {"LastLineFeedCut", [](std::string& text) { text.pop_back(); }, false},
+    {"TwoLinesOfOneLengthSwapped", [](std::string& text) { SwapLines(text, "12345", "34567"); },
+     true},
+    {"OneByteChangedInALaterChunk",
+     [](std::string& text) { text[text.find('\n', 150000) + 2] ^= 1; }, true},
+    {"LineMovedAcrossAChunkBoundary",
+     [](std::string& text) {
+       const std::size_t boundary = 1 << 16;
+       const std::size_t start = text.rfind('\n', boundary - 100) + 1;
+       const std::size_t end = text.find('\n', start) + 1;
+       const std::string line = text.substr(start, end - start);
+       text.erase(start, line.size());
+       const std::size_t after = text.find('\n', boundary) + 1;
+       text.insert(after, line);
+     },
+     true},
+    {"CarriageReturnBeforeALineFeed", [](std::string& text) { text.insert(5, "\r"); }, true},
+    {"LastByteChanged", [](std::string& text) { text[text.size() - 2] = 'x'; }, true},
+};
+
+class EditedInput : public TemporaryDirectoryTest, public testing::WithParamInterface<EditRow> {};
+
+TEST_P(EditedInput, IsNoticedByAnyChangeOfItsBytes) {
+  const EditRow& row = GetParam();
+  const std::filesystem::path path = dir_.Path() / "in.txt";
+  const std::string text = LongText();
+  WriteText(path, text);
+  const std::unique_ptr<InputLines> lines = cli::OpenInputLines(path.string());
+  ASSERT_EQ(lines->Count(), kLongTextLines);
+  std::string edited = text;
+  row.edit(edited);
+  ASSERT_EQ(row.name == std::string("Unchanged"), edited == text);
+  WriteText(path, edited);
+
+  std::optional<std::string> error;
+  try {
+    for (std::int64_t i = 0; i < kLongTextLines; ++i)
+      static_cast<void>(lines->Line(i));
+  } catch (const cli::InputError& raised) {
+    error = raised.Message();
+  }
+  if (row.changed) {
+    EXPECT_EQ(error, "'" + path.string() + "' changed while it was being read");
+  } else {
+    EXPECT_EQ(error, std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, EditedInput, testing::ValuesIn(kEdits), RowName());
 
 }  // namespace
 }  // namespace tf::test
