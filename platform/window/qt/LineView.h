@@ -29,7 +29,9 @@ struct TextPlace {
   qsizetype line = 0;
   int column = 0;
   friend bool operator==(const TextPlace&, const TextPlace&) = default;
-  friend auto operator<=>(const TextPlace&, const TextPlace&) = default;
+  // The check reads the comparison's own zero, which the compiler writes, as a null pointer.
+  friend auto operator<=>(const TextPlace&,
+                          const TextPlace&) = default;  // NOLINT(modernize-use-nullptr)
 };
 
 class LineView : public QAbstractScrollArea {
