@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/InputText.h"
@@ -22,6 +23,29 @@ using ::tf::test::PrintTo;
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
   WriteFileBytes(path, Bytes(text.begin(), text.end()));
+}
+
+// Fetches lines 0 to count-1 into `fetched` (when given); the message of the input error that
+// stopped the fetch, or none.
+std::optional<std::string> FetchLines(InputLines& lines, std::int64_t count,
+                                      std::vector<std::string>* fetched = nullptr) {
+  try {
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::string_view line = lines.Line(i);
+      if (fetched != nullptr)
+        fetched->emplace_back(line);
+    }
+  } catch (const cli::InputError& raised) {
+    return raised.Message();
+  }
+  return std::nullopt;
+}
+
+// What a fetch of `path` must have ended with: the change said, or nothing.
+std::optional<std::string> ExpectedError(bool changed, const std::filesystem::path& path) {
+  if (!changed)
+    return std::nullopt;
+  return "'" + path.string() + "' changed while it was being read";
 }
 
 struct ChangeRow {
@@ -55,18 +79,7 @@ TEST_P(ChangedInput, StopsTheRunWithAMessageThatSaysSo) {
   WriteText(path, row.after);  // the same file, cut and written again
 
   std::vector<std::string> fetched;
-  std::optional<std::string> error;
-  try {
-    for (std::int64_t i = 0; i < 3; ++i)
-      fetched.emplace_back(lines->Line(i));
-  } catch (const cli::InputError& raised) {
-    error = raised.Message();
-  }
-  if (row.changed) {
-    EXPECT_EQ(error, "'" + path.string() + "' changed while it was being read");
-  } else {
-    EXPECT_EQ(error, std::nullopt);
-  }
+  EXPECT_EQ(FetchLines(*lines, 3, &fetched), ExpectedError(row.changed, path));
   EXPECT_EQ(fetched, row.fetched);
 }
 
@@ -132,18 +145,7 @@ TEST_P(EditedInput, IsNoticedByAnyChangeOfItsBytes) {
   ASSERT_EQ(row.name == std::string("Unchanged"), edited == text);
   WriteText(path, edited);
 
-  std::optional<std::string> error;
-  try {
-    for (std::int64_t i = 0; i < kLongTextLines; ++i)
-      static_cast<void>(lines->Line(i));
-  } catch (const cli::InputError& raised) {
-    error = raised.Message();
-  }
-  if (row.changed) {
-    EXPECT_EQ(error, "'" + path.string() + "' changed while it was being read");
-  } else {
-    EXPECT_EQ(error, std::nullopt);
-  }
+  EXPECT_EQ(FetchLines(*lines, kLongTextLines), ExpectedError(row.changed, path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, EditedInput, testing::ValuesIn(kEdits), RowName());
