@@ -58,6 +58,8 @@ class OneRowTest {
   OneRowTest() = default;  // nothing measured: nothing fits
   OneRowTest(const Advances& advances, double rowWidth);
 
+  // `line` in UTF-16 code units, or in UTF-8 bytes, where any byte of a character beyond ASCII
+  // is no printable ASCII and so fits nothing.
   template <typename Char>
   bool Fits(std::basic_string_view<Char> line) const;
 
@@ -99,10 +101,11 @@ void DisplayLines::Add(std::basic_string_view<Char> row) {
 
 template <typename Char>
 bool OneRowTest::Fits(std::basic_string_view<Char> line) const {
-  static_assert(sizeof(Char) == sizeof(char16_t), "lines are UTF-16");
+  static_assert(sizeof(Char) == sizeof(char16_t) || sizeof(Char) == 1, "UTF-16 or UTF-8 lines");
+  using Unit = std::conditional_t<sizeof(Char) == 1, unsigned char, char16_t>;
   double width = 0;
   for (const Char c : line) {
-    const auto code = static_cast<char16_t>(c);
+    const auto code = static_cast<char16_t>(static_cast<Unit>(c));
     if (code < kFirst || code > kLast)
       return false;
     width += advances_[static_cast<std::size_t>(code - kFirst)];

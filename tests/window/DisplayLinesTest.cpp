@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/DisplayLines.h"
+#include "platform/window/Utf16.h"
 #include "tests/support/RowName.h"
 
 namespace tf {
@@ -111,7 +113,12 @@ TEST_P(OneRow, FitsOnlyWhatSurelyFits) {
   const FitRow& row = GetParam();
   OneRowTest::Advances advances{};
   advances.fill(5);
-  EXPECT_EQ(OneRowTest(advances, row.rowWidth).Fits(std::u16string_view(row.line)), row.fits);
+  const OneRowTest test(advances, row.rowWidth);
+  EXPECT_EQ(test.Fits(std::u16string_view(row.line)), row.fits);
+  // The same line as UTF-8 bytes, as the read-only view keeps it, gets the same answer.
+  std::string bytes;
+  AppendUtf8(row.line, bytes);
+  EXPECT_EQ(test.Fits(std::string_view(bytes)), row.fits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, OneRow, testing::ValuesIn(kFitRows), test::RowName());

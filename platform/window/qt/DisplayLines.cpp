@@ -192,9 +192,13 @@ void LineViewRows::WalkRows(DisplayLines& rows) {
   std::vector<int> starts;
   for (qsizetype line = 0; line < lines; ++line) {
     const std::string_view bytes = view_.LineBytes(line);
-    units = view_.Ascii() ? std::u16string(bytes.begin(), bytes.end()) : Utf16FromUtf8(bytes);
+    const bool fits = oneRow.Fits(bytes);  // on the bytes: only ASCII can fit
+    if (view_.Ascii() || fits)
+      units.assign(bytes.begin(), bytes.end());
+    else
+      units = Utf16FromUtf8(bytes);
     const std::u16string_view text(units);
-    if (oneRow.Fits(text)) {
+    if (fits) {
       rows.Add(text);
       continue;
     }

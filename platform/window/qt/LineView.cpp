@@ -268,12 +268,8 @@ int LineView::RowCountOf(qsizetype line) {
   FollowWidthAndFont();
   if (auto found = cache_.find(line); found != cache_.end())
     return found->second.layout->lineCount();
-  const std::string_view bytes = LineBytes(line);
-  if (IsAscii(bytes)) {
-    std::u16string units(bytes.begin(), bytes.end());
-    if (oneRow_.Fits(std::u16string_view(units)))
-      return 1;
-  }
+  if (oneRow_.Fits(LineBytes(line)))
+    return 1;
   return LayoutOf(line).lineCount();
 }
 
