@@ -57,7 +57,11 @@ Outcome Converted(ExpectedLines memo1, const ExpectedValues& values) {
   return Outcome{.records = values, .memo1 = std::move(memo1), .memo2 = values, .focus = kButton1};
 }
 std::string NotAnInteger(std::string_view line) {
-  return "'" + std::string(line) + "' is not a valid integer value.";
+  // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" + std::string&& when
+  // optimising (a false overlap in the inlined insert).
+  std::string message = "'";
+  message.append(line).append("' is not a valid integer value.");
+  return message;
 }
 
 // "5" with `marks` combining acute accents (U+0301) on it.
