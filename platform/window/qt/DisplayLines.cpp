@@ -215,7 +215,7 @@ void LineViewRows::WalkRows(DisplayLines& rows) {
 }
 
 std::unique_ptr<BoxRows> RowsOf(QWidget& box) {
-  if (auto* view = dynamic_cast<LineView*>(&box))
+  if (auto* view = qobject_cast<LineView*>(&box))
     return std::make_unique<LineViewRows>(*view);
   return std::make_unique<TextBoxRows>(static_cast<QPlainTextEdit&>(box));
 }

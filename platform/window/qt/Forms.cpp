@@ -156,12 +156,10 @@ FormWindow::FormWindow() {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-QAccessibleInterface* FormWindow::AccessibleInterface(const QString& className, QObject* object) {
-  // FormWindow declares no meta-object of its own, so Qt asks by its base's name.
-  if (className != QLatin1String("QScrollArea")) {
-    return nullptr;
-  }
-  auto* const window = dynamic_cast<FormWindow*>(object);
+QAccessibleInterface* FormWindow::AccessibleInterface(const QString& /*className*/,
+                                                      QObject* object) {
+  // Qt asks once for each class name of the object's meta-objects; the cast alone decides.
+  auto* const window = qobject_cast<FormWindow*>(object);
   return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 

@@ -1039,11 +1039,9 @@ class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInter
 
 }  // namespace
 
-QAccessibleInterface* LineView::AccessibleInterface(const QString& className, QObject* object) {
-  // LineView declares no meta-object of its own, so Qt asks by its base's name.
-  if (className != QLatin1String("QAbstractScrollArea"))
-    return nullptr;
-  auto* const view = dynamic_cast<LineView*>(object);
+QAccessibleInterface* LineView::AccessibleInterface(const QString& /*className*/, QObject* object) {
+  // Qt asks once for each class name of the object's meta-objects; the cast alone decides.
+  auto* const view = qobject_cast<LineView*>(object);
   return view != nullptr ? new AccessibleLineView(view) : nullptr;
 }
 

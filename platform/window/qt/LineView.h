@@ -35,6 +35,8 @@ struct TextPlace {
 };
 
 class LineView : public QAbstractScrollArea {
+  Q_OBJECT
+
  public:
   explicit LineView(QWidget* parent);
   ~LineView() override;

@@ -97,6 +97,8 @@ std::optional<bool> ControlTabDirection(const QKeyEvent& event);
 // the client beyond a small window stay reachable. Keeps its designed outer size, frame included,
 // while it is in its normal state.
 class FormWindow : public QScrollArea {
+  Q_OBJECT
+
  public:
   FormWindow();
   // Qt's accessibility factory for a form's window: a scroll area would be shown to screen
