@@ -491,7 +491,8 @@ struct DataFileCase {
   std::string out;
   std::string err;
   int status;
-  std::optional<Bytes> after;  // nullopt: no such file afterwards
+  std::optional<Bytes> after;    // nullopt: no such file afterwards
+  const char* linkTo = nullptr;  // not null: `path` is made a symbolic link to this first
 };
 
 void PrintTo(const DataFileCase& row, std::ostream* out) {
@@ -619,6 +620,37 @@ const DataFileCase kDataFileCases[]{
      "typed-files-cli: .: File access denied.\n",
      1,
      std::nullopt},
+    // a symbolic link as the data file: what is missing is its target's folder or file
+    {"LinkIntoAMissingFolder",
+     {},
+     "File.dat",
+     std::nullopt,
+     "5\n",
+     "",
+     "typed-files-cli: File.dat: Invalid filename.\n",
+     1,
+     std::nullopt,
+     "nodir/x.dat"},
+    {"ListLinkIntoAMissingFolder",
+     {"--list"},
+     "File.dat",
+     std::nullopt,
+     "",
+     "",
+     "typed-files-cli: File.dat: Invalid filename.\n",
+     1,
+     std::nullopt,
+     "nodir/x.dat"},
+    {"ListLinkToAMissingFile",
+     {"--list"},
+     "File.dat",
+     std::nullopt,
+     "",
+     "",
+     "typed-files-cli: File.dat: File not found.\n",
+     1,
+     std::nullopt,
+     "x.dat"},
     {"ListTakesNoInputFile",
      {"--list", "in.txt"},
      "File.dat",
@@ -645,6 +677,8 @@ class DataFileCases : public CliRun, public testing::WithParamInterface<DataFile
 
 TEST_P(DataFileCases, LeavesTheDataFileAsExpected) {
   const DataFileCase& row = GetParam();
+  if (row.linkTo != nullptr)
+    fs::create_symlink(row.linkTo, dir_ / row.path);
   if (row.before)
     WriteText(dir_ / row.path, std::string(row.before->begin(), row.before->end()));
   const CliResult result = Run(row.args, row.input);

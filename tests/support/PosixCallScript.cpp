@@ -93,6 +93,11 @@ posix::PosixCalls PosixCallScript::Table() {
           [](const char* path, struct stat* status) {
             return Scripted(PosixCall::Stat, [&](Limit) { return ::stat(path, status); });
           },
+      .readlink =
+          [](const char* path, char* buffer, std::size_t size) {
+            return Scripted(PosixCall::Readlink,
+                            [&](Limit) { return ::readlink(path, buffer, size); });
+          },
       .fcntl =
           [](int fd, int command, int argument) {
             return Scripted(PosixCall::Fcntl,

@@ -15,8 +15,20 @@
 
 namespace tf::test {
 
-enum class PosixCall { Open, Read, Write, Lseek, Fstat, Stat, Fcntl, Flock, Ftruncate, Close };
-inline constexpr std::size_t kPosixCallCount = 10;
+enum class PosixCall {
+  Open,
+  Read,
+  Write,
+  Lseek,
+  Fstat,
+  Stat,
+  Readlink,
+  Fcntl,
+  Flock,
+  Ftruncate,
+  Close
+};
+inline constexpr std::size_t kPosixCallCount = 11;
 
 class PosixCallScript {
  public:

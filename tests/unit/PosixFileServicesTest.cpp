@@ -497,6 +497,11 @@ TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {
 TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
   WriteFileBytes(dir_.File("plain"), {});
   std::filesystem::create_directory(dir_.Path() / "folder");
+  // Links whose targets are missing: the part missing is the target's folder or file.
+  std::filesystem::create_symlink("no-folder/x.dat", dir_.Path() / "to-no-folder");
+  std::filesystem::create_symlink("to-no-folder", dir_.Path() / "to-link-to-no-folder");
+  std::filesystem::create_symlink(dir_.File("no-folder/x.dat"), dir_.Path() / "absolute");
+  std::filesystem::create_symlink("missing", dir_.Path() / "folder/to-missing");
   struct Row {
     std::string path;
     Disposition disposition;
@@ -512,6 +517,13 @@ TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
       Row{dir_.File("plain/File.dat"), Disposition::OpenExisting, 3},       // ENOTDIR
       Row{dir_.File(std::string(300, 'n')), Disposition::CreateAlways, 3},  // ENAMETOOLONG
       Row{dir_.File("folder"), Disposition::CreateAlways, 5},               // EISDIR
+      // a link whose target's folder is missing: 3, whether the open would make the file or not
+      Row{dir_.File("to-no-folder"), Disposition::CreateAlways, 3},
+      Row{dir_.File("to-no-folder"), Disposition::OpenExisting, 3},
+      Row{dir_.File("to-link-to-no-folder"), Disposition::ReadExisting, 3},
+      Row{dir_.File("absolute"), Disposition::OpenExisting, 3},
+      // a link whose target alone is missing, resolved from the link's own folder: 2
+      Row{dir_.File("folder/to-missing"), Disposition::OpenExisting, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);

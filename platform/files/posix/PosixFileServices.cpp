@@ -108,6 +108,7 @@ PosixCalls RealPosixCalls() {
       .lseek = ::lseek,
       .fstat = ::fstat,
       .stat = ::stat,
+      .readlink = ::readlink,
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .flock = ::flock,
       .ftruncate = ::ftruncate,
@@ -161,20 +162,44 @@ IOCode PosixFileServices::OpenFailure(const char* name) {
   return FolderIsMissing(name) ? io_code::kPathNotFound : io_code::kFileNotFound;
 }
 
-// The folder is the name up to its last "/" (the working directory for a bare name). A folder
-// that was removed while it is still a working directory is there for stat, but with no link
-// left it can gain no entry: it is missing too. Any other failure to look (a folder above that
-// may not be searched) leaves the file as the missing part, as the open reported it.
-bool PosixFileServices::FolderIsMissing(const char* name) {
-  const std::string_view path(name);
+namespace {
+
+// The name up to its last "/" (the working directory for a bare name).
+std::string FolderOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string_view::npos ? std::string(".")
-                             : slash == 0                    ? std::string("/")
-                                                             : std::string(path.substr(0, slash));
-  struct stat status {};
-  if (RetryOnInterrupt([&] { return calls_.stat(folder.c_str(), &status); }) == -1)
-    return errno == ENOENT || errno == ENOTDIR;
-  return status.st_nlink == 0;
+  return slash == std::string_view::npos ? std::string(".")
+         : slash == 0                    ? std::string("/")
+                                         : std::string(path.substr(0, slash));
+}
+
+// How many symbolic links the name's resolution may follow before ELOOP: Linux's own bound.
+constexpr int kMostLinksFollowed = 40;
+
+}  // namespace
+
+// A folder that was removed while it is still a working directory is there for stat, but with
+// no link left it can gain no entry: it is missing too. Any other failure to look (a folder
+// above that may not be searched) leaves the file as the missing part, as the open reported it.
+// Where the folder is there and the name is a symbolic link, the missing part is past the link:
+// the same look is taken at its target's folder (relative to the link's own), link after link.
+bool PosixFileServices::FolderIsMissing(const char* name) {
+  std::string path(name);
+  for (int followed = 0;; ++followed) {
+    const std::string folder = FolderOf(path);
+    struct stat status {};
+    if (RetryOnInterrupt([&] { return calls_.stat(folder.c_str(), &status); }) == -1)
+      return errno == ENOENT || errno == ENOTDIR;
+    if (status.st_nlink == 0)
+      return true;
+    std::array<char, 4096> target{};  // PATH_MAX; a longer target is left unfollowed
+    const ssize_t length = RetryOnInterrupt(
+        [&] { return calls_.readlink(path.c_str(), target.data(), target.size()); });
+    if (length <= 0 || static_cast<std::size_t>(length) == target.size() ||
+        followed == kMostLinksFollowed)
+      return false;  // not a link (EINVAL), or no more to follow: the file itself is missing
+    const std::string_view reached(target.data(), static_cast<std::size_t>(length));
+    path = reached.front() == '/' ? std::string(reached) : folder + "/" + std::string(reached);
+  }
 }
 
 // O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO

@@ -19,6 +19,7 @@ struct PosixCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fstat)(int fd, struct stat* status);
   int (*stat)(const char* path, struct stat* status);
+  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
   int (*flock)(int fd, int operation);
   int (*ftruncate)(int fd, off_t length);
