@@ -20,14 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread inside the .exe.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Debian keeps the 64-bit Wine loader in Wine's library folder, off PATH; /usr/bin/wine looks
-# for the 32-bit one first.
-find_program(TF_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine
-             NO_DEFAULT_PATH)
-find_program(TF_WINE64 NAMES wine64 wine)
-if(TF_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TF_WINE64})
-endif()
+# Programs built here run under Wine, through the one script that finds Wine's loader and tells
+# a start-up failure of Wine from a failing program.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tests/support/run-under-wine.sh)
 
 # Debian's googletest is sources only; the test framework is compiled with this toolchain
 # from them (see googletest/GTestConfig.cmake).

@@ -3,8 +3,10 @@
 # class is the desktop entry's StartupWMClass (task bars group the window under its launcher by
 # it), and through AT-SPI the main window is a frame named after its caption, the output box
 # reads the listing of a run through its text interface, and the error box's icon is named. Runs in a D-Bus session of its own with the accessibility bus.
-# Usage: desktop-xvfb.sh PROGRAM DESKTOP-ENTRY  (DISPLAY set by the test)
+# Usage: desktop-xvfb.sh PROGRAM DESKTOP-ENTRY  (TF_XVFB_STATE: the shared Xvfb, tests/support/xvfb.sh)
 set -euo pipefail
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_use "${TF_XVFB_STATE:?no state folder of the shared Xvfb}"
 program=$1 entry=$2
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${TF_IN_SESSION:-}" ]; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command on an X display of its own: a fresh Xvfb (the first free display number), and
+# Runs a command on an X display of its own: a fresh Xvfb (on the display number it picks itself), and
 # with --window-manager an openbox on it, so that what a window manager does to a window
 # (maximise, minimise, frames) is real and no other test's windows are in the way.
 # Usage: own-display.sh [--window-manager] COMMAND [ARGUMENT...]
@@ -9,25 +9,16 @@ if [ "${1:-}" = "--window-manager" ]; then
   manager=1
   shift
 fi
+. "$(dirname "$0")/../support/xvfb.sh"
 state=$(mktemp -d)
-xvfb_pid= manager_pid=
+manager_pid=
 cleanup() {
   if [ -n "${manager_pid}" ]; then kill "${manager_pid}" 2>/dev/null || true; fi
-  if [ -n "${xvfb_pid}" ]; then kill "${xvfb_pid}" 2>/dev/null || true; fi
+  xvfb_stop "${state}"
   rm -rf "${state}"
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"${state}/display" </dev/null \
-  >"${state}/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "${state}/display" ] && break
-  sleep 0.1
-done
-[ -s "${state}/display" ] || { echo "Xvfb did not start:" >&2; cat "${state}/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "${state}/display")"
+xvfb_start "${state}"
 
 if [ "${manager}" -eq 1 ]; then
   # No configuration of the user's: openbox's own defaults (title bar with maximise box).

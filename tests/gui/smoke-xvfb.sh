@@ -2,8 +2,10 @@
 # The real program on a real X server (xcb): starts typed-files in an empty folder, types the
 # numbers and clicks the button with real input events, checks File.dat, closes the window as a
 # window manager would and expects exit code 0.
-# Usage: smoke-xvfb.sh PROGRAM CLOSE-HELPER  (DISPLAY set by the test)
+# Usage: smoke-xvfb.sh PROGRAM CLOSE-HELPER  (TF_XVFB_STATE: the shared Xvfb, tests/support/xvfb.sh)
 set -euo pipefail
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_use "${TF_XVFB_STATE:?no state folder of the shared Xvfb}"
 program=$1 close_helper=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,8 +2,6 @@
 # Stops the shared Xvfb server started by xvfb-start.sh (CTest fixture cleanup).
 # Usage: xvfb-stop.sh STATE-DIR
 set -euo pipefail
-state=$1
-if [ -f "$state/xvfb.pid" ]; then
-  kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
-  rm -f "$state/xvfb.pid"
-fi
+[ "$#" -eq 1 ] || { echo "usage: xvfb-stop.sh STATE-DIR" >&2; exit 2; }
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_stop "$1"
