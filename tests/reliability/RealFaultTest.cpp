@@ -250,8 +250,8 @@ TEST_F(TemporaryDirectoryTest, ALeaseOnTheDataFileIsWaitedForAndTheRunSucceeds) 
 struct WorkingDirectoryRow {
   const char* name;
   bool removed;    // the folder is removed while it is the working directory
-  fs::perms mode;  // unknown: left as made; otherwise the folder (root's) gets it and 65534 runs
-  bool oldFile;    // File.dat already exists there (root's, 0644)
+  fs::perms mode;  // unknown: left as made; otherwise the folder gets it, and no privilege runs
+  bool oldFile;    // File.dat already exists there, readable and not writable (0444)
   RunOutcome outcome;
 };
 
@@ -278,8 +278,10 @@ TEST_P(WorkingDirectory, RunsAsFarAsTheFolderAllowsAndLeavesNothingElse) {
   const fs::path folder = dir_.Path() / "work";
   fs::create_directory(folder);
   const Bytes oldBytes{0x01, 0x02, 0x03};
-  if (row.oldFile)
+  if (row.oldFile) {
     WriteFileBytes(folder / "File.dat", oldBytes);
+    fs::permissions(folder / "File.dat", fs::perms(0444));
+  }
   if (row.mode != kAsMade)
     fs::permissions(folder, row.mode);
   const auto body = [&] {

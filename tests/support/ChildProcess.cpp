@@ -180,7 +180,7 @@ std::vector<char*> Environment(const std::vector<std::string>& overrides) {
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
       FailInChild("limiting the address space");
   }
-  if (run.unprivileged && !DropToUnprivilegedUser())
+  if (run.unprivileged && !DropPrivileges())
     FailInChild("dropping privileges");
   if (!run.folder.empty() && ::chdir(run.folder.c_str()) != 0)
     FailInChild("changing to the working folder");

@@ -2,7 +2,8 @@
 // (RunProgram, for the end-to-end and fault tests of the companion), and a piece of the test
 // itself run in a forked child with the same privileges, for faults that change the whole
 // process (a resource limit, a removed working directory) or that must come from another
-// process. RunInUnprivilegedChild (UnprivilegedChild.h) is the variant that also drops to 65534.
+// process. RunInUnprivilegedChild (UnprivilegedChild.h) is the variant that also drops root's
+// privileges.
 #pragma once
 
 #include <sys/resource.h>
@@ -31,7 +32,7 @@ struct ProgramRun {
   // its name.
   std::vector<std::string> environment;
   std::filesystem::path folder;  // the working folder; empty: the test's own
-  bool unprivileged = false;     // run as 65534 when the test runs as root (UnprivilegedChild.h)
+  bool unprivileged = false;     // without root's privileges (UnprivilegedChild.h)
   rlim_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes; 0: the test's own
   // The program and every process it starts in its process group are killed after this long.
   // Generous, for the slowest runs under the sanitizers: it bounds a hang, it times nothing.
