@@ -42,7 +42,7 @@ struct CliFaultRow {
   // Run by /bin/sh in the folder with CLI set; it leaves its own exit status in "status" and
   // its standard error in "err" (a pipeline's status would be the last command's).
   const char* script;
-  bool unprivileged;  // run as 65534; the folder is opened to everyone for that
+  bool unprivileged;  // run without root's privileges
   int status;
   const char* err;
   std::optional<std::string> out;  // the text in "out", where the script writes one
