@@ -1,0 +1,908 @@
+// Memo2's line view and a stock read-only QPlainTextEdit of its size, font and palette, side by
+// side in one form: the same key sequences, mouse gestures with their timing, wheel turns and
+// screen-reader queries go to both, and their caret, selection, scroll position, painted rows
+// and answers are compared row by row. A difference that remains is named in kKnown with its
+// reason; a named row that comes out equal fails as XPASS until its name is taken out.
+#include <QAccessible>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/window/Application.h"
+#include "platform/window/qt/LineView.h"
+#include "platform/window/qt/QtBackend.h"
+#include "tests/gui/ShownForm.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// ---- texts ------------------------------------------------------------------------------------
+
+// A text as the program fills the box: lines appended one by one, each ended by a break.
+struct Sample {
+  const char* name;
+  QStringList lines;
+};
+
+const QList<Sample>& Samples() {
+  static const QList<Sample> samples = [] {
+    QStringList numbers;
+    for (int i = 0; i < 40; ++i) {
+      numbers << QString::number((i * 7919) % 100003 - 50000);
+    }
+    return QList<Sample>{
+        {"numbers", numbers},
+        {"empty lines", {"1", "", "", "22", "", "333"}},
+        {"spaces", {"12 345  6789", "   ", " 7 ", "8  "}},
+        {"Cyrillic", {"Файл F после преобразования", "до преобразования"}},
+        {"Hebrew", {"שלום עולם 123 מספרים", "ab שלום cd"}},
+        {"Arabic", {"مرحبا بالعالم ١٢٣", "12 عدد"}},
+        {"CJK", {"数字文件转换后的内容", "日本語のテキストです"}},
+        {"emoji", {"😀😃 👍🏽 1 😀😀", "🇺🇦🇩🇪 7"}},
+        {"fallback fonts", {"1 Ж ש ع 数 😀 ∑ ก", "9"}},
+        {"long unbroken line", {QString(1200, u'7'), "5"}},
+    };
+  }();
+  return samples;
+}
+
+const Sample& SampleNamed(const QString& name) {
+  for (const Sample& sample : Samples()) {
+    if (name == QLatin1String(sample.name)) {
+      return sample;
+    }
+  }
+  qFatal("no sample %s", qPrintable(name));
+}
+
+// ---- differences that remain ------------------------------------------------------------------
+
+// What a row compares.
+enum class Check { State, Taken, Painted, Answers, Query, Menu };
+
+// A difference that remains: its name (as the issue and the docs call it) and why the two
+// differ. One that names the stock box ("stock") is where the stock box is plainly wrong and
+// the view answers as a user expects.
+struct Difference {
+  const char* name;
+  const char* reason;
+};
+
+constexpr Difference kTopMargin{
+    "top margin",
+    "the view draws its first row at the top edge, the stock box a document margin lower"};
+constexpr Difference kUpAndPgupOnTheFirstRow{
+    "Up and PgUp on the first row",
+    "the view moves the caret to the start of the text, the stock box leaves it where it is"};
+constexpr Difference kAPageOf11Rows{"a page of 11 rows",
+                                    "the view pages by every row it shows, the cut one included; "
+                                    "the stock box by the rows shown whole"};
+constexpr Difference kSpaceAndShiftSpace{
+    "Space and Shift+Space", "the view leaves them to the form; the stock box pages down and up"};
+constexpr Difference kCtrlAndAltWithUpAndDown{
+    "Ctrl and Alt with Up and Down",
+    "the view leaves them to the form; the stock box scrolls a row and keeps the caret"};
+constexpr Difference kArrowsInRightToLeftLines{
+    "arrows in right-to-left lines",
+    "the view moves logically, the stock box visually (Right moves left in a right-to-left run)"};
+constexpr Difference kSelectAllScrolls{
+    "Select All scrolls",
+    "the view scrolls to the caret at the end; the stock box selects all and keeps its place"};
+constexpr Difference kRowsInFallbackFonts{"rows in fallback fonts",
+                                          "the view gives every row the height of a row of \"0\"; "
+                                          "the stock box a row in a fallback font its own height"};
+constexpr Difference kSelectedLineBreaks{
+    "selected line breaks",
+    "the view paints no selection for a line break; the stock box paints the selected break"};
+constexpr Difference kBeforeTheStartStock{
+    "before the start, stock",
+    "the stock box moves its cursor to offset -1, which it ignores, and answers the first piece "
+    "again; there is nothing before the start, as the view answers"};
+constexpr Difference kALineBreakIsAWord{
+    "a line break is a word",
+    "the view answers a line break as a word of its own; the stock box answers the word before it"};
+constexpr Difference kTheWordAtASpace{
+    "the word at a space", "the view answers the spaces; the stock box the word that ends there"};
+constexpr Difference kWordsOfIdeographsAndEmoji{
+    "words of ideographs and emoji",
+    "the view answers one ideograph or emoji; the stock box the run"};
+constexpr Difference kTheSentenceAtTheEndHangs{
+    "the sentence at the end hangs",
+    "the view hands sentences to Qt's base textAtOffset, which loops for ever at the end offset"};
+constexpr Difference kSentencesAndParagraphsByQtSBase{
+    "sentences and paragraphs by Qt's base",
+    "the view hands them to Qt's base, whose pieces end after the line break and which answers -1 "
+    "before the first; the stock box ends them at the break"};
+constexpr Difference kLinePiecesWithTheirBreak{
+    "line pieces with their break",
+    "the view's rows end after their line break; the stock box's before it"};
+constexpr Difference kAPieceAgainStock{
+    "a piece again, stock",
+    "the stock box steps from a piece that ends at a line break, or back from the first, onto the "
+    "same piece and answers it again"};
+constexpr Difference kNoBoundaryByQtSBase{
+    "no boundary by Qt's base",
+    "the view hands it to Qt's base, which answers nothing before and after an offset; the stock "
+    "box the whole text"};
+constexpr Difference kHalfASurrogatePair{
+    "half a surrogate pair",
+    "asked at the second half of a pair, the view answers replacement characters, its text being "
+    "UTF-8; the stock box the half itself"};
+constexpr Difference kCharactersAfterACluster{
+    "characters after a cluster",
+    "after an emoji with a modifier or a flag the stock box answers the whole cluster, the view "
+    "one code point"};
+
+// The rows a difference shows in: the check, the samples (comma-separated; empty: all) and what
+// the row does (empty: anything), as the row's data tag reads "sample: what".
+struct Known {
+  Check check;
+  const char* samples;
+  const char* what;
+  const Difference* difference;
+};
+
+constexpr Known kKnown[] = {
+    {Check::Painted, "Arabic,emoji,fallback fonts", "", &kRowsInFallbackFonts},
+    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Ctrl+A", &kSelectedLineBreaks},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
+     "Ctrl+End, Ctrl+Shift+Left x2", &kSelectedLineBreaks},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
+     "Ctrl+End, Shift+Home, Shift+Up", &kSelectedLineBreaks},
+    {Check::Painted, "numbers,empty lines,spaces,CJK", "Down, Ctrl+Shift+Home",
+     &kSelectedLineBreaks},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+Down x3",
+     &kSelectedLineBreaks},
+    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+PgDn", &kSelectedLineBreaks},
+    {Check::Painted, "empty lines", "Shift+Right x3", &kSelectedLineBreaks},
+    {Check::State,
+     "numbers,empty lines,spaces,Cyrillic,CJK,emoji,fallback fonts,long unbroken line",
+     "Right, PgUp on the first page", &kUpAndPgupOnTheFirstRow},
+    {Check::State,
+     "numbers,empty lines,spaces,Cyrillic,CJK,emoji,fallback fonts,long unbroken line",
+     "Right, Up on the first row", &kUpAndPgupOnTheFirstRow},
+    {Check::State, "numbers,long unbroken line", "PgDn", &kAPageOf11Rows},
+    {Check::State, "numbers,long unbroken line", "PgDn x3", &kAPageOf11Rows},
+    {Check::State, "numbers,long unbroken line", "PgDn x3, PgUp", &kAPageOf11Rows},
+    {Check::State, "numbers,long unbroken line", "Shift+PgDn", &kAPageOf11Rows},
+    {Check::State, "numbers,long unbroken line", "Space", &kSpaceAndShiftSpace},
+    {Check::Taken, "", "Space", &kSpaceAndShiftSpace},
+    {Check::Taken, "", "Space, Shift+Space", &kSpaceAndShiftSpace},
+    {Check::State, "numbers,long unbroken line", "Alt+Down", &kCtrlAndAltWithUpAndDown},
+    {Check::State, "numbers,long unbroken line", "Ctrl+Down x2", &kCtrlAndAltWithUpAndDown},
+    {Check::State, "numbers,long unbroken line", "Ctrl+End, Alt+Up", &kCtrlAndAltWithUpAndDown},
+    {Check::State, "numbers,long unbroken line", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithUpAndDown},
+    {Check::State, "numbers,long unbroken line", "Ctrl+A", &kSelectAllScrolls},
+    {Check::State, "Arabic", "Ctrl+End, Ctrl+Shift+Left x2", &kArrowsInRightToLeftLines},
+    {Check::State, "Hebrew,Arabic", "Ctrl+Right x2", &kArrowsInRightToLeftLines},
+    {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
+    {Check::State, "Hebrew,Arabic", "Right x3", &kArrowsInRightToLeftLines},
+    {Check::State, "Hebrew,Arabic", "Shift+Right x3", &kArrowsInRightToLeftLines},
+    {Check::State,
+     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "at the end", &kTopMargin},
+    {Check::State, "", "at the top", &kTopMargin},
+    {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "word before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "word after, inside lines", &kALineBreakIsAWord},
+    {Check::Answers, "", "word after, line breaks", &kALineBreakIsAWord},
+    {Check::Answers,
+     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "word after, the start", &kALineBreakIsAWord},
+    {Check::Answers, "", "word at, line breaks", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, inside lines", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, line breaks", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, the end", &kALineBreakIsAWord},
+    {Check::Answers, "", "paragraph after, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph after, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph after, the end", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph after, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph at, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph at, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph at, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph before, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph before, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph before, the end", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "paragraph before, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence after, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence after, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence after, the end", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence after, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence at, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence at, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence at, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence before, inside lines", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence before, line breaks", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence before, the end", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence before, the start", &kSentencesAndParagraphsByQtSBase},
+    {Check::Answers, "", "sentence at, the end", &kTheSentenceAtTheEndHangs},
+    {Check::Answers, "", "line at, inside lines", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "line at, line breaks", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
+     "line at, the start", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "line before, the end", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "line after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "line after, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
+     "line after, the start", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, the start", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary after, inside lines", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary after, line breaks", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary after, the end", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary after, the start", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary before, inside lines", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary before, line breaks", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary before, the end", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "no boundary before, the start", &kNoBoundaryByQtSBase},
+    {Check::Answers, "spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
+     "word at, inside lines", &kTheWordAtASpace},
+    {Check::Answers, "CJK,emoji", "word at, the start", &kWordsOfIdeographsAndEmoji},
+    {Check::Answers, "emoji,fallback fonts", "character at, inside lines", &kHalfASurrogatePair},
+    {Check::Answers, "emoji,fallback fonts", "character before, inside lines",
+     &kHalfASurrogatePair},
+    {Check::Answers, "emoji", "character before, line breaks", &kHalfASurrogatePair},
+    {Check::Answers, "emoji", "character after, inside lines", &kCharactersAfterACluster},
+    {Check::Answers, "emoji", "character after, line breaks", &kCharactersAfterACluster},
+};
+
+// Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.
+QByteArray knownComment;
+
+// Marks the next check as an expected failure when a known difference names this row.
+bool ExpectKnown(Check check) {
+  const QString row = QString::fromUtf8(QTest::currentDataTag());
+  const QString sample = row.section(QStringLiteral(": "), 0, 0);
+  const QString what = row.section(QStringLiteral(": "), 1);
+  for (const Known& known : kKnown) {
+    const QStringList samples = QString::fromUtf8(known.samples).split(u',', Qt::SkipEmptyParts);
+    if (known.check == check && (samples.isEmpty() || samples.contains(sample)) &&
+        (*known.what == 0 || what == QLatin1String(known.what))) {
+      knownComment = QByteArray("known difference: ") + known.difference->name + ": " +
+                     known.difference->reason;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A compared value on one line, for the listing of every difference (TF_DIFF_ALL set).
+QString Shown(const QString& value) {
+  return QString(value).replace(u'\n', u'~');
+}
+QString Shown(int value) {
+  return QString::number(value);
+}
+
+// Compares what the view gave with what the stock box gave, as an expected failure where a
+// known difference names the row.
+#define TF_COMPARE_BOXES(check, view, stock)                                        \
+  do {                                                                              \
+    if (qEnvironmentVariableIsSet("TF_DIFF_ALL")) {                                 \
+      if ((view) != (stock))                                                        \
+        qInfo("DIFF|%s|%d|%s|%s", QTest::currentDataTag(), static_cast<int>(check), \
+              qPrintable(Shown(view)), qPrintable(Shown(stock)));                   \
+      break;                                                                        \
+    }                                                                               \
+    if (ExpectKnown(check))                                                         \
+      QEXPECT_FAIL("", knownComment.constData(), Continue);                         \
+    QCOMPARE(view, stock);                                                          \
+  } while (false)
+
+// ---- time bounds ------------------------------------------------------------------------------
+
+// Ends the process with a failure when the work it guards has not finished within its bound,
+// so that a query that loops fails the test instead of hanging it.
+class Watchdog {
+ public:
+  Watchdog(std::chrono::seconds bound, QByteArray what)
+      : what_(std::move(what)), thread_([this, bound] { Watch(bound); }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    finished_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  void Watch(std::chrono::seconds bound) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!finished_.wait_for(lock, bound, [this] { return done_; })) {
+      std::fprintf(stderr, "FAIL! %s: no answer within %lld s\n", what_.constData(),
+                   static_cast<long long>(bound.count()));
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+  }
+
+  QByteArray what_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+constexpr std::chrono::seconds kStepBound{30};
+
+// ---- the two boxes ----------------------------------------------------------------------------
+
+// A key with its modifiers, as a table row names it.
+struct Press {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+using Presses = QList<Press>;
+
+// Caret, anchor and the row at the top, as text offsets (a line break one unit).
+struct BoxState {
+  int caret = -1;
+  int anchor = -1;
+  int top = -1;
+  int topY = -1;  // where that row is drawn, from the top of the text area
+  QString Describe() const {
+    return QStringLiteral("caret %1, anchor %2, top row at %3").arg(caret).arg(anchor).arg(top);
+  }
+};
+
+QString Encode(const QString& text) {
+  return QString::fromLatin1(text.toUtf8().toPercentEncoding(" "));
+}
+
+QString Decode(const QByteArray& encoded) {
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(encoded));
+}
+
+// The form with Memo2 and, over it, the stock read-only box the form would make in its place.
+class SideBySide {
+ public:
+  bool Make() {
+    if (!tf::test::ShowFreshForm(folder_, form_)) {
+      return false;
+    }
+    tf::LineView& view = View();
+    stock_ = std::make_unique<QPlainTextEdit>(view.parentWidget());
+    stock_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stock_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stock_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    stock_->setReadOnly(true);
+    // As the form made its read-only box before the view: the caret moves by keys too.
+    stock_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    stock_->setFont(view.font());
+    stock_->setPalette(view.palette());
+    stock_->setGeometry(view.geometry());
+    stock_->show();
+    stockBox_ = std::make_unique<tf::TControl::Impl>(*stock_);
+    stockLines_ =
+        std::make_unique<tf::TMemoLines>(std::make_unique<tf::TMemoLines::Impl>(*stockBox_));
+    return view.viewport()->size() == stock_->viewport()->size();
+  }
+
+  tf::LineView& View() { return tf::test::ViewIn(*form_, "Memo2"); }
+  QPlainTextEdit& Stock() { return *stock_; }
+  QList<QWidget*> Boxes() { return {&View(), stock_.get()}; }
+
+  // Both boxes filled as a run fills Memo2: emptied, then the lines appended in one update.
+  void Fill(const Sample& sample) {
+    for (tf::TMemoLines* lines : {&form_->Memo2->Lines(), stockLines_.get()}) {
+      lines->BeginUpdate();
+      lines->Clear();
+      for (const QString& line : sample.lines) {
+        lines->Append(line.toStdString());
+      }
+      lines->EndUpdate();
+    }
+  }
+
+  // Where the caret and the anchor are and which row is at the top, each box asked in its own
+  // terms: the row at the height of the middle of the first row.
+  QPoint Probe() {
+    const int margin = static_cast<int>(stock_->document()->documentMargin());
+    return {margin + 1, margin + stock_->fontMetrics().height() / 2};
+  }
+  BoxState StateOf(QWidget* box) {
+    if (box == stock_.get()) {
+      QTextCursor top = stock_->cursorForPosition(Probe());
+      top.movePosition(QTextCursor::StartOfLine);
+      const QTextCursor cursor = stock_->textCursor();
+      return {cursor.position(), cursor.anchor(), top.position(), stock_->cursorRect(top).top()};
+    }
+    tf::LineView& view = View();
+    const qsizetype top =
+        view.PieceAround(view.OffsetOf(view.PlaceAtPoint(Probe())), tf::LineView::Piece::Row).first;
+    return {static_cast<int>(view.OffsetOf(view.Caret())),
+            static_cast<int>(view.OffsetOf(view.Anchor())), static_cast<int>(top),
+            view.CharacterRect(view.PlaceAt(top)).top()};
+  }
+  static QImage Painted(QWidget* box) {
+    auto* area = static_cast<QAbstractScrollArea*>(box);
+    return area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  // A point in row `row` of the stock box's layout (counted from the top of the box) at
+  // `fraction` of the text's width.
+  QPoint RowPoint(int row, double fraction) {
+    const int margin = static_cast<int>(stock_->document()->documentMargin());
+    const int width = stock_->viewport()->width() - 2 * margin;
+    const int height = stock_->fontMetrics().height();
+    return {margin + static_cast<int>(fraction * width), margin + row * height + height / 2};
+  }
+
+ private:
+  QTemporaryDir folder_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<QPlainTextEdit> stock_;
+  std::unique_ptr<tf::TControl::Impl> stockBox_;
+  std::unique_ptr<tf::TMemoLines> stockLines_;
+};
+
+// Sends a key press and release as the window would, and tells whether the press was taken.
+bool Type(QWidget* box, const Press& press) {
+  const char ascii = QTest::keyToAscii(press.key);
+  QString text;
+  if (ascii != 0 && (press.modifiers & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+    text = QString(QChar::fromLatin1(ascii));
+    if (press.modifiers & Qt::ShiftModifier) {
+      text = text.toUpper();
+    }
+  }
+  QKeyEvent override(QEvent::ShortcutOverride, press.key, press.modifiers, text);
+  QApplication::sendEvent(box, &override);
+  QKeyEvent down(QEvent::KeyPress, press.key, press.modifiers, text);
+  QApplication::sendEvent(box, &down);
+  QKeyEvent up(QEvent::KeyRelease, press.key, press.modifiers, text);
+  QApplication::sendEvent(box, &up);
+  return down.isAccepted();
+}
+
+QString NameOf(const Press& press) {
+  return QKeySequence(press.modifiers | press.key).toString(QKeySequence::PortableText);
+}
+
+// How two renderings of the text area differ, the view's taken `shift` pixels lower (so that
+// rows drawn at other heights are compared as rows): nothing, or how many pixels and the first.
+// No tolerance: both lay out with the same QTextLayout, font and raster engine, so a row drawn
+// at the same place is the same pixels, and any pixel that differs is a difference a user sees.
+QString PixelDifference(const QImage& view, const QImage& stock, int shift) {
+  if (view.size() != stock.size()) {
+    return QStringLiteral("sizes %1x%2 and %3x%4")
+        .arg(view.width())
+        .arg(view.height())
+        .arg(stock.width())
+        .arg(stock.height());
+  }
+  int differing = 0;
+  QPoint first(-1, -1);
+  for (int y = std::max(0, shift); y < std::min(view.height(), view.height() + shift); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(view.constScanLine(y - shift));
+    const auto* b = reinterpret_cast<const QRgb*>(stock.constScanLine(y));
+    for (int x = 0; x < view.width(); ++x) {
+      if (a[x] != b[x]) {
+        if (differing++ == 0) {
+          first = QPoint(x, y);
+        }
+      }
+    }
+  }
+  if (differing == 0) {
+    return {};
+  }
+  return QStringLiteral("%1 pixels differ, the first at (%2, %3)")
+      .arg(differing)
+      .arg(first.x())
+      .arg(first.y());
+}
+
+// ---- screen-reader queries --------------------------------------------------------------------
+
+constexpr QAccessible::TextBoundaryType kBoundaries[] = {
+    QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+constexpr const char* kBoundaryNames[] = {"character", "word", "sentence",
+                                          "paragraph", "line", "no boundary"};
+constexpr int kBoundaryCount = 6;
+constexpr const char* kWhereNames[] = {"at", "before", "after"};
+constexpr int kWhereCount = 3;
+
+// Offsets by where they are: the start, a line break, the end (after the last break), or any
+// other; the table's rows are split by them so that a difference at one kind stays apart.
+constexpr const char* kOffsetKindNames[] = {"the start", "inside lines", "line breaks", "the end"};
+constexpr int kOffsetKindCount = 4;
+int OffsetKind(const QString& text, int offset) {
+  if (offset == 0) {
+    return 0;
+  }
+  if (offset >= text.size()) {
+    return 3;
+  }
+  return text.at(offset) == u'\n' ? 2 : 1;
+}
+
+// One query of the table: a box (0 the view, 1 the stock box), a boundary, at, before or after,
+// and an offset, numbered so that both boxes' answers to the same question are neighbours.
+struct Query {
+  int box;
+  int boundary;
+  int where;
+  int offset;
+};
+int QueryCount(int characterCount) {
+  return (characterCount + 1) * kBoundaryCount * kWhereCount * 2;
+}
+Query QueryAt(int index) {
+  Query query{};
+  query.box = index % 2;
+  index /= 2;
+  query.where = index % kWhereCount;
+  index /= kWhereCount;
+  query.boundary = index % kBoundaryCount;
+  query.offset = index / kBoundaryCount;
+  return query;
+}
+int IndexOf(const Query& query) {
+  return ((query.offset * kBoundaryCount + query.boundary) * kWhereCount + query.where) * 2 +
+         query.box;
+}
+
+QString Ask(QAccessibleTextInterface& text, const Query& query) {
+  int start = -2;
+  int end = -2;
+  const QAccessible::TextBoundaryType type = kBoundaries[query.boundary];
+  QString piece;
+  switch (query.where) {
+    case 0:
+      piece = text.textAtOffset(query.offset, type, &start, &end);
+      break;
+    case 1:
+      piece = text.textBeforeOffset(query.offset, type, &start, &end);
+      break;
+    default:
+      piece = text.textAfterOffset(query.offset, type, &start, &end);
+      break;
+  }
+  return QStringLiteral("[%1, %2) \"%3\"").arg(start).arg(end).arg(piece);
+}
+
+QAccessibleTextInterface* TextOf(QWidget* box) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+  return accessible != nullptr ? accessible->textInterface() : nullptr;
+}
+
+// The child's side: fills both boxes with sample `sample` and answers every query from `first`
+// on, one line each ("index<TAB>answer", the answer percent-encoded), flushed at once so that the
+// parent sees where a query hangs.
+int AnswerQueries(int sample, int first) {
+  SideBySide boxes;
+  if (!boxes.Make()) {
+    return 2;
+  }
+  boxes.Fill(Samples().at(sample));
+  QAccessibleTextInterface* texts[] = {TextOf(&boxes.View()), TextOf(&boxes.Stock())};
+  if (texts[0] == nullptr || texts[1] == nullptr) {
+    return 3;
+  }
+  const int count = QueryCount(texts[1]->characterCount());
+  for (int index = first; index < count; ++index) {
+    const Query query = QueryAt(index);
+    const QString answer = Ask(*texts[query.box], query);
+    std::printf("%d\t%s\n", index, Encode(answer).toLatin1().constData());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// How long a child may take to make its form, and to answer one query once it has started: far
+// above what a query takes (microseconds), so only a query that loops exceeds it.
+constexpr int kChildStartMs = 30000;
+constexpr int kAnswerMs = 2000;
+
+QString NoAnswer() {
+  return QStringLiteral("(no answer within %1 ms)").arg(kAnswerMs);
+}
+
+// Every query's answer for one sample, asked of children of this program: a child that stays
+// silent longer than the bound is ended, its query answered "no answer", and the next child
+// goes on after it.
+QStringList AnswersOf(int sample, int count, QString& trouble) {
+  QStringList answers(count);
+  int next = 0;
+  while (next < count) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(
+        {QStringLiteral("--answer-queries"), QString::number(sample), QString::number(next)});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForStarted(kChildStartMs)) {
+      trouble = QStringLiteral("the child did not start");
+      return answers;
+    }
+    bool started = false;
+    for (;;) {
+      while (child.canReadLine()) {
+        const QByteArray line = child.readLine().trimmed();
+        const qsizetype tab = line.indexOf('\t');
+        const int index = line.left(tab).toInt();
+        if (tab < 0 || index != next) {
+          trouble = QStringLiteral("the child answered out of turn: ") + QString::fromUtf8(line);
+          child.kill();
+          child.waitForFinished();
+          return answers;
+        }
+        answers[index] = Decode(line.mid(tab + 1));
+        ++next;
+        started = true;
+      }
+      if (next == count || !child.waitForReadyRead(started ? kAnswerMs : kChildStartMs)) {
+        break;
+      }
+    }
+    if (child.canReadLine()) {
+      continue;  // lines that came with its end; a fresh child is not needed for them
+    }
+    if (next < count) {
+      if (child.state() != QProcess::NotRunning) {
+        answers[next] = NoAnswer();
+        child.kill();
+      } else {
+        answers[next] = QStringLiteral("(the child ended, status %1)").arg(child.exitCode());
+      }
+      ++next;
+    }
+    child.waitForFinished();
+  }
+  return answers;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Presses)
+
+class LineViewDifferentialTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // A caret that does not blink: both boxes draw it the same at any moment.
+    QApplication::setCursorFlashTime(0);
+  }
+  void init() {
+    boxes_ = std::make_unique<SideBySide>();
+    QVERIFY(boxes_->Make());
+  }
+  void cleanup() { boxes_.reset(); }
+
+  // Keys from the start of the text: the caret, the selection and the top row after each
+  // sequence, whether each key was taken or left to the form, and the painted text area.
+  void keys_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Presses>("presses");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+      const char* name;
+      Presses presses;
+    } sequences[] = {
+        {"Right x3", {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}}},
+        {"Shift+Right x3",
+         {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}},
+        {"End, Left x2", {{Qt::Key_End, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}}},
+        {"Shift+End", {{Qt::Key_End, shift}}},
+        {"Right x4, Home",
+         {{Qt::Key_Right, none},
+          {Qt::Key_Right, none},
+          {Qt::Key_Right, none},
+          {Qt::Key_Right, none},
+          {Qt::Key_Home, none}}},
+        {"Down x3", {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Down, none}}},
+        {"Shift+Down x3", {{Qt::Key_Down, shift}, {Qt::Key_Down, shift}, {Qt::Key_Down, shift}}},
+        {"Right, Up on the first row", {{Qt::Key_Right, none}, {Qt::Key_Up, none}}},
+        {"Ctrl+End, Down on the last row", {{Qt::Key_End, ctrl}, {Qt::Key_Down, none}}},
+        {"Ctrl+End, Shift+Left, Shift+Down on the last row",
+         {{Qt::Key_End, ctrl}, {Qt::Key_Left, shift}, {Qt::Key_Down, shift}}},
+        {"Ctrl+End, Shift+Home, Shift+Up",
+         {{Qt::Key_End, ctrl}, {Qt::Key_Home, shift}, {Qt::Key_Up, shift}}},
+        {"PgDn", {{Qt::Key_PageDown, none}}},
+        {"PgDn x3", {{Qt::Key_PageDown, none}, {Qt::Key_PageDown, none}, {Qt::Key_PageDown, none}}},
+        {"PgDn x3, PgUp",
+         {{Qt::Key_PageDown, none},
+          {Qt::Key_PageDown, none},
+          {Qt::Key_PageDown, none},
+          {Qt::Key_PageUp, none}}},
+        {"Shift+PgDn", {{Qt::Key_PageDown, shift}}},
+        {"Right, PgUp on the first page", {{Qt::Key_Right, none}, {Qt::Key_PageUp, none}}},
+        {"Ctrl+End, Shift+Left, PgDn on the last page",
+         {{Qt::Key_End, ctrl}, {Qt::Key_Left, shift}, {Qt::Key_PageDown, shift}}},
+        {"Space", {{Qt::Key_Space, none}}},
+        {"Space, Shift+Space", {{Qt::Key_Space, none}, {Qt::Key_Space, shift}}},
+        {"Ctrl+Down x2", {{Qt::Key_Down, ctrl}, {Qt::Key_Down, ctrl}}},
+        {"Ctrl+End, Ctrl+Up", {{Qt::Key_End, ctrl}, {Qt::Key_Up, ctrl}}},
+        {"Alt+Down", {{Qt::Key_Down, alt}}},
+        {"Ctrl+End, Alt+Up", {{Qt::Key_End, ctrl}, {Qt::Key_Up, alt}}},
+        {"Alt+Right, Alt+Left", {{Qt::Key_Right, alt}, {Qt::Key_Left, alt}}},
+        {"Ctrl+Right x2", {{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}}},
+        {"Ctrl+End, Ctrl+Shift+Left x2",
+         {{Qt::Key_End, ctrl}, {Qt::Key_Left, ctrlShift}, {Qt::Key_Left, ctrlShift}}},
+        {"Ctrl+End", {{Qt::Key_End, ctrl}}},
+        {"Down, Ctrl+Shift+Home", {{Qt::Key_Down, none}, {Qt::Key_Home, ctrlShift}}},
+        {"Ctrl+A", {{Qt::Key_A, ctrl}}},
+        {"Return, Escape, a digit",
+         {{Qt::Key_Return, none}, {Qt::Key_Escape, none}, {Qt::Key_5, none}}},
+    };
+    for (const Sample& sample : Samples()) {
+      for (const auto& sequence : sequences) {
+        QTest::addRow("%s: %s", sample.name, sequence.name)
+            << QString::fromLatin1(sample.name) << sequence.presses;
+      }
+    }
+  }
+  void keys() {
+    QFETCH(QString, sample);
+    QFETCH(Presses, presses);
+    boxes_->Fill(SampleNamed(sample));
+    QString taken[2];
+    BoxState states[2];
+    QImage painted[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      QWidget* box = boxes[i];
+      box->setFocus();
+      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      for (const Press& press : presses) {
+        taken[i] += NameOf(press) + (Type(box, press) ? " taken; " : " left; ");
+      }
+      states[i] = boxes_->StateOf(box);
+      painted[i] = SideBySide::Painted(box);
+    }
+    TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
+    TF_COMPARE_BOXES(Check::Taken, taken[0], taken[1]);
+    // Painted rows where the two show the same rows, each where its box draws it.
+    if (states[0].Describe() == states[1].Describe()) {
+      TF_COMPARE_BOXES(Check::Painted,
+                       PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
+                       QString());
+    }
+  }
+
+  // The top row of a text is drawn where the stock box draws it, whole or scrolled.
+  void rowsAreDrawnAtTheStockBoxsHeight_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Presses>("presses");
+    for (const Sample& sample : Samples()) {
+      QTest::addRow("%s: at the top", sample.name) << QString::fromLatin1(sample.name) << Presses{};
+      QTest::addRow("%s: at the end", sample.name)
+          << QString::fromLatin1(sample.name) << Presses{{Qt::Key_End, Qt::ControlModifier}};
+    }
+  }
+  void rowsAreDrawnAtTheStockBoxsHeight() {
+    QFETCH(QString, sample);
+    QFETCH(Presses, presses);
+    boxes_->Fill(SampleNamed(sample));
+    int topY[2] = {};
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      boxes[i]->setFocus();
+      Type(boxes[i], {Qt::Key_Home, Qt::ControlModifier});
+      for (const Press& press : presses) {
+        Type(boxes[i], press);
+      }
+      topY[i] = boxes_->StateOf(boxes[i]).topY;
+    }
+    TF_COMPARE_BOXES(Check::State, topY[0], topY[1]);
+  }
+
+  // Every boundary, at, before and after every offset of each text, the end included: each
+  // text's queries asked of children on a bound, so a query that loops fails its row instead of
+  // hanging the test.
+  void boundaries_data() {
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("where");
+    QTest::addColumn<int>("offsets");
+    for (int sample = 0; sample < Samples().size(); ++sample) {
+      for (int boundary = 0; boundary < kBoundaryCount; ++boundary) {
+        for (int where = 0; where < kWhereCount; ++where) {
+          for (int offsets = 0; offsets < kOffsetKindCount; ++offsets) {
+            QTest::addRow("%s: %s %s, %s", Samples()[sample].name, kBoundaryNames[boundary],
+                          kWhereNames[where], kOffsetKindNames[offsets])
+                << sample << boundary << where << offsets;
+          }
+        }
+      }
+    }
+  }
+  void boundaries() {
+    QFETCH(int, sample);
+    QFETCH(int, boundary);
+    QFETCH(int, where);
+    QFETCH(int, offsets);
+    const QStringList& answers = AnswersFor(sample);
+    QVERIFY2(trouble_.isEmpty(), qPrintable(trouble_));
+    const QString text = Samples()[sample].lines.join(u'\n') + u'\n';
+    QString difference;
+    for (int offset = 0; IndexOf({1, boundary, where, offset}) < answers.size(); ++offset) {
+      if (OffsetKind(text, offset) != offsets) {
+        continue;
+      }
+      const QString& view = answers[IndexOf({0, boundary, where, offset})];
+      const QString& stock = answers[IndexOf({1, boundary, where, offset})];
+      if (view != stock) {
+        difference = QStringLiteral("at offset %1 the view answers %2, the stock box %3")
+                         .arg(offset)
+                         .arg(view, stock);
+        break;
+      }
+    }
+    TF_COMPARE_BOXES(Check::Answers, difference, QString());
+  }
+
+ private:
+  // Every sample's answers, asked once, of one child per sample at the same time: a query that
+  // loops costs its bound once, not once per sample.
+  const QStringList& AnswersFor(int sample) {
+    if (answers_.isEmpty()) {
+      const qsizetype samples = Samples().size();
+      answers_.resize(samples);
+      troubles_.resize(samples);
+      std::vector<std::thread> askers;
+      for (qsizetype i = 0; i < samples; ++i) {
+        boxes_->Fill(Samples().at(i));
+        const int count = QueryCount(TextOf(&boxes_->Stock())->characterCount());
+        askers.emplace_back([this, i, count] {
+          answers_[i] = AnswersOf(static_cast<int>(i), count, troubles_[i]);
+        });
+      }
+      for (std::thread& asker : askers) {
+        asker.join();
+      }
+    }
+    trouble_ = troubles_[sample];
+    return answers_[sample];
+  }
+
+  std::unique_ptr<SideBySide> boxes_;
+  QList<QStringList> answers_;
+  QStringList troubles_;
+  QString trouble_;
+};
+
+// The program's own application object, as in every window test; with "--answer-queries
+// SAMPLE FIRST" the process is a child that answers screen-reader queries (AnswerQueries).
+int main(int argc, char** argv) {
+  tf::TApplication application;
+  if (argc == 4 && std::string(argv[1]) == "--answer-queries") {
+    return AnswerQueries(std::atoi(argv[2]), std::atoi(argv[3]));
+  }
+  LineViewDifferentialTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "LineViewDifferentialTest.moc"
