@@ -707,7 +707,7 @@ class LineViewDifferentialTest : public QObject {
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const struct {
-      const char* name;
+      const char* name = nullptr;
       Presses presses;
     } sequences[] = {
         {"Right x3", {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}}},
