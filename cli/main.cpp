@@ -23,6 +23,7 @@
 #include "core/RunLock.h"
 #include "core/Transform.h"
 #include "platform/files/Descriptors.h"
+#include "platform/files/FailureReason.h"
 #include "platform/files/FileServices.h"
 
 namespace {
@@ -74,7 +75,9 @@ constexpr const char* kHelp =
     "  0  success\n"
     "  1  failure: a line that is not a number, no numbers at all, or a data file,\n"
     "     input or output that cannot be used; the message names the file (and the\n"
-    "     line)\n"
+    "     line). For the data file it gives the I/O error's text as the window\n"
+    "     program shows it, then the system's reason in parentheses where there\n"
+    "     is one: \"x.dat: Invalid filename. (No such file or directory)\"\n"
     "  2  usage error, also when FILE, standard output or standard error is the\n"
     "     data file, or the data file holds no whole number of records; no file is\n"
     "     created or changed\n";
@@ -115,15 +118,26 @@ void Complain(std::initializer_list<std::string_view> pieces, std::string_view e
 }
 
 // Reports a failure whose message is the pieces one after the other, shown by the rule of
-// FailureText: the final "." follows from the last piece that is not empty.
-int Fail(std::initializer_list<std::string_view> message) {
+// FailureText: the final "." follows from the last piece that is not empty. A `reason` the
+// system gave for it follows in parentheses, after the message as the window would show it.
+int Fail(std::initializer_list<std::string_view> message, std::string_view reason = {}) {
   std::string_view last;
   for (const std::string_view piece : message) {
     if (!piece.empty())
       last = piece;
   }
-  Complain(message, tf::TakesFinalPeriod(last) ? ".\n" : "\n");
+  std::string end = tf::TakesFinalPeriod(last) ? "." : "";
+  if (!reason.empty())
+    end.append(" (").append(reason).append(")");
+  end.push_back('\n');
+  Complain(message, end);
   return kFailure;
+}
+
+// A failed record operation on the data file: the code's text first, unchanged, so what matches
+// it keeps matching; then why, as the file services heard it from the system.
+int FailOnDataFile(const tf::cli::Options& options, const tf::EInOutError& error) {
+  return Fail({options.dataPath, ": ", error.Message()}, tf::FailureReason(error.Code()));
 }
 
 int UsageError(std::string_view problem) {
@@ -228,7 +242,7 @@ int List(const tf::cli::Options& options) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
     tracing.Finish();
-    return Fail({options.dataPath, ": ", error.Message()});
+    return FailOnDataFile(options, error);
   }
   output.Finish();
   if (partial != 0) {
@@ -254,7 +268,7 @@ int Run(const tf::cli::Options& options) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
     tracing.Finish();
-    return Fail({options.dataPath, ": ", error.Message()});
+    return FailOnDataFile(options, error);
   } catch (const tf::EConvertError& error) {
     // The message quotes the line whole, which can be of any length: it is not copied.
     return Fail(

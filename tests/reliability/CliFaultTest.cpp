@@ -108,10 +108,11 @@ const CliFaultRow kCliFaults[] = {
     // a FIFO (timeout turns a hang into status 124), a link to a device.
     {"DataFileIsAFifo",
      "mkfifo File.dat; timeout 20 \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat",
-     false, 1, "typed-files-cli: File.dat: File access denied.\n", "", std::nullopt},
+     false, 1, "typed-files-cli: File.dat: File access denied. (not a regular file)\n", "",
+     std::nullopt},
     {"DataFileIsALinkToDevZero",
      "ln -s /dev/zero File.dat; \"$CLI\" small.txt >out 2>err; echo $? >status; rm File.dat", false,
-     1, "typed-files-cli: File.dat: File access denied.\n", "", std::nullopt},
+     1, "typed-files-cli: File.dat: File access denied. (not a regular file)\n", "", std::nullopt},
     // A pipe is copied once into an unlinked file of TMPDIR and read from there twice: nothing
     // is left in the folder afterwards. Without room for the copy, or without the folder, the run
     // ends before the data file is made, with the system's reason.
@@ -154,7 +155,7 @@ const CliFaultRow kCliFaults[] = {
     // default, must not end the program first (status 153, no message).
     {"FileSizeLimitBetweenRecords",
      "prlimit --fsize=4096 \"$CLI\" big.txt >out 2>err; echo $? >status", false, 1,
-     "typed-files-cli: File.dat: I/O error 223.\n", "", BigRecordsUpTo(4096)},
+     "typed-files-cli: File.dat: I/O error 223. (File too large)\n", "", BigRecordsUpTo(4096)},
     // The limit cuts record 1025 after 2 bytes; the trace shows the short write as it was. It goes
     // through a pipe, which the limit does not cut.
     {"FileSizeLimitCutsARecordTraced",
@@ -302,10 +303,11 @@ const TwoRunsRow kTwoRuns[] = {
     {"HardLinkFromAnotherFolder", "mkdir a b && : >a/File.dat && ln a/File.dat b/File.dat",
      "a/File.dat", "b/File.dat", "", 0, kWaiting, true, false},
     {"AnotherDataFileOfTheFolder", ":", "File.dat", "Other.dat", "", 0, "", true, true},
-    {"NoWait", ":", "File.dat", "File.dat", "--wait=0", 1, "typed-files-cli: $D: I/O error 32.\n",
-     false, true},
+    {"NoWait", ":", "File.dat", "File.dat", "--wait=0", 1,
+     "typed-files-cli: $D: I/O error 32. (another run holds the data file)\n", false, true},
     {"WaitShorterThanTheFirstRun", ":", "File.dat", "File.dat", "--wait=2", 1,
-     "typed-files-cli: $D: waiting for another run to end\ntyped-files-cli: $D: I/O error 32.\n",
+     "typed-files-cli: $D: waiting for another run to end\ntyped-files-cli: $D: I/O error 32. "
+     "(another run holds the data file)\n",
      false, true},
 };
 
@@ -399,7 +401,9 @@ TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
       const bool known = err ==
                              "typed-files-cli: input.txt: input file is the data file\n"
                              "Try 'typed-files-cli --help' for more information.\n" ||
-                         err == "typed-files-cli: File.dat: I/O error 32.\n";
+                         err ==
+                             "typed-files-cli: File.dat: I/O error 32. (the data file was replaced "
+                             "during the run)\n";
       EXPECT_TRUE(known) << "run " << run << " status " << code << ": " << err;
     }
   }

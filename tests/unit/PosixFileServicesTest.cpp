@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/files/FailureReason.h"
 #include "platform/files/posix/PosixFileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileOperation.h"
@@ -232,6 +233,16 @@ TEST_P(MissingOnOpen, TellsAMissingFolderFromAMissingFile) {
   EXPECT_EQ(script_.Calls(PosixCall::Stat), 1);
 }
 
+TEST_P(MissingOnOpen, GivesTheOpensOwnReasonNotTheLookAtTheFolders) {
+  const MissingRow& row = GetParam();
+  script_.Fail(PosixCall::Open, ENOENT);
+  if (row.folderError != 0)
+    script_.Fail(PosixCall::Stat, row.folderError);
+  RememberOwnReason(row.code, OwnReason::DataFileReplaced);
+  ASSERT_EQ(Perform(FileOperation::Open), row.code);
+  EXPECT_EQ(FailureReason(row.code), std::strerror(ENOENT));
+}
+
 INSTANTIATE_TEST_SUITE_P(PosixBackend, MissingOnOpen, testing::ValuesIn(kMissing), RowName());
 
 TEST_F(PosixBackendTest, InterruptedLookAtTheFolderIsRetried) {
@@ -247,6 +258,21 @@ TEST_P(FailingCall, ReportsTheMappedCode) {
   const FailureRow& row = GetParam();
   script_.Fail(row.call, row.error);
   EXPECT_EQ(Perform(row.operation), row.code);
+}
+
+// The companion adds the system's text to the code's; the code alone would say "I/O error
+// 1117" for an EIO.
+TEST_P(FailingCall, RemembersTheErrnoAsTheReason) {
+  const FailureRow& row = GetParam();
+  script_.Fail(row.call, row.error);
+  // Pre-set to a reason this failure would never give, so a backend that remembers nothing
+  // is caught even where an earlier row left the same code.
+  RememberOwnReason(row.code, OwnReason::DataFileReplaced);
+  const IOCode code = Perform(row.operation);
+  ASSERT_EQ(code, row.code);
+  if (code != 0) {
+    EXPECT_EQ(FailureReason(code), std::strerror(row.error));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, FailingCall, testing::ValuesIn(kFailures), RowName());
@@ -327,6 +353,9 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
       FileHandle file = kNoFile;
       EXPECT_EQ(services_.Open(path.c_str(), disposition, nullptr, file), 5);
       EXPECT_EQ(file, kNoFile);
+      // A socket is refused by the open itself, with the system's reason.
+      EXPECT_EQ(FailureReason(5),
+                path.ends_with("socket") ? std::strerror(ENXIO) : "not a regular file");
     }
   }
   EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
@@ -366,6 +395,9 @@ TEST_P(LockReach, MeetsTheLockOfTheFileItReaches) {
   const std::string reached = (dir / row.reachedBy).string();
   EXPECT_EQ(services_.LockDataFile(reached.c_str(), 0, second), row.code);
   EXPECT_EQ(second.file != kNoFile, row.code == 0);
+  if (row.code != 0) {
+    EXPECT_EQ(FailureReason(row.code), "another run holds the data file");
+  }
   EXPECT_EQ(services_.UnlockDataFile(second), 0);
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
   // Released: the same name takes it again.
@@ -462,6 +494,8 @@ TEST_F(PosixBackendTest, OpenOfAnotherFileThanTheExpectedOneIsRefusedUntouched) 
     EXPECT_EQ(services_.Open(other.c_str(), disposition, &lock.identity, file),
               io_code::kSharingViolation);
     EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(FailureReason(io_code::kSharingViolation),
+              "the data file was replaced during the run");
   }
   EXPECT_EQ(ReadFileBytes(other), (Bytes{7, 7, 7, 7}));
   FileHandle same = kNoFile;

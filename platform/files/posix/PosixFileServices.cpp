@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/files/FailureReason.h"
 #include "platform/files/LockWait.h"
 #include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
@@ -82,8 +83,10 @@ constexpr IOCode kUnmappedErrnoBit = 0x20000000;
 
 // ---- 2. Retry wrappers (RetryOnInterrupt.h) and the last call's error ----------------------
 
+// The code of the errno the last call left, which is remembered as its reason.
 IOCode LastError() {
-  return WindowsCodeFromErrno(errno);
+  const int error = errno;
+  return RememberSystemError(WindowsCodeFromErrno(error), error);
 }
 
 int Descriptor(FileHandle file) {
@@ -134,7 +137,7 @@ IOCode PosixFileServices::Open(const char* name, Disposition disposition,
     return io_code::kNone;
   IOCode code = io_code::kNone;
   if (!(reached == *sameAs))
-    code = io_code::kSharingViolation;
+    code = RememberOwnReason(io_code::kSharingViolation, OwnReason::DataFileReplaced);
   else if (create && RetryOnInterrupt([&] { return calls_.ftruncate(Descriptor(file), 0); }) == -1)
     code = LastError();
   if (code != io_code::kNone) {
@@ -158,8 +161,9 @@ IOCode PosixFileServices::OpenRegularFile(const char* name, int flags, FileHandl
 IOCode PosixFileServices::OpenFailure(const char* name) {
   const int error = errno;
   if (error != ENOENT)
-    return WindowsCodeFromErrno(error);
-  return FolderIsMissing(name) ? io_code::kPathNotFound : io_code::kFileNotFound;
+    return RememberSystemError(WindowsCodeFromErrno(error), error);
+  return RememberSystemError(
+      FolderIsMissing(name) ? io_code::kPathNotFound : io_code::kFileNotFound, error);
 }
 
 namespace {
@@ -234,7 +238,7 @@ IOCode PosixFileServices::RequireRegularFile(int fd, FileIdentity& identity) {
   if (RetryOnInterrupt([&] { return calls_.fstat(fd, &status); }) == -1)
     return LastError();
   if (!S_ISREG(status.st_mode))
-    return kNotARegularFile;
+    return RememberOwnReason(kNotARegularFile, OwnReason::NotARegularFile);
   identity = IdentityOf(status);
   // Every other status flag was left clear by the open, so 0 clears O_NONBLOCK alone.
   if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, 0); }) == -1)
@@ -328,7 +332,7 @@ IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& requ
   }
   if (failure == EWOULDBLOCK) {
     static_cast<void>(calls_.close(fd));
-    return io_code::kSharingViolation;
+    return RememberOwnReason(io_code::kSharingViolation, OwnReason::AnotherRunHoldsTheDataFile);
   }
   // The length once no other run of ours changes the file any more: after the wait.
   std::int64_t length = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/FailureReason.h"
 #include "platform/files/LockWait.h"
 #include "platform/files/win32/Identity.h"
 
@@ -71,8 +72,10 @@ Win32Calls RealWin32Calls() {
 }
 
 IOCode Win32FileServices::LastError() const {
-  // System error numbers fit in 31 bits, so the value stays the same as a signed code.
-  return static_cast<IOCode>(calls_.getLastError());
+  // System error numbers fit in 31 bits, so the value stays the same as a signed code; it is
+  // remembered as its own reason.
+  const auto error = static_cast<IOCode>(calls_.getLastError());
+  return RememberSystemError(error, error);
 }
 
 IOCode Win32FileServices::Open(const char* name, Disposition disposition,
@@ -95,7 +98,7 @@ IOCode Win32FileServices::Open(const char* name, Disposition disposition,
   }
   IOCode code = io_code::kNone;
   if (sameAs != nullptr && !(reached == *sameAs))
-    code = io_code::kSharingViolation;
+    code = RememberOwnReason(io_code::kSharingViolation, OwnReason::DataFileReplaced);
   else if (create && sameAs != nullptr && !calls_.setEndOfFile(opened))  // at position 0
     code = LastError();
   if (code != io_code::kNone) {
@@ -144,7 +147,7 @@ IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
     if (code != io_code::kNone)  // the query itself failed
       return code;
   }
-  return kNotADiskFile;
+  return RememberOwnReason(kNotADiskFile, OwnReason::NotARegularFile);
 }
 
 IOCode Win32FileServices::Identify(HANDLE handle, FileIdentity& identity) const {
@@ -231,7 +234,7 @@ IOCode Win32FileServices::LockDataFile(const char* name, const LockRequest& requ
   }
   if (failure == ERROR_LOCK_VIOLATION) {
     static_cast<void>(calls_.closeHandle(handle));
-    return io_code::kSharingViolation;
+    return RememberOwnReason(io_code::kSharingViolation, OwnReason::AnotherRunHoldsTheDataFile);
   }
   // The length once no other run of ours changes the file any more: after the wait.
   std::int64_t length = 0;
