@@ -34,8 +34,9 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
     "  0  the window was closed\n"
-    "  1  no window could be opened (no display), or this text could not be\n"
-    "     written\n";
+    "  1  no window could be opened: no display, one that does not answer, or a\n"
+    "     platform that Qt does not have (standard error names the platform, gives\n"
+    "     Qt's own reasons and says what to do); or this text could not be written\n";
 
 // The text asked for by the command line, if any. The window program takes no other arguments:
 // they are left unread, and nothing of the command line reaches the window system.

@@ -14,6 +14,7 @@
 #include "core/CheckIO.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "platform/files/FailureReason.h"
 #include "platform/files/win32/Win32FileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
@@ -154,6 +155,8 @@ TEST_P(Win32OpenTest, ReportsTheSystemNumberUnchanged) {
   if (row.code != 0) {
     EXPECT_EQ(message, row.message);
     EXPECT_EQ(file_.State(), FileState::Closed);
+    // The companion adds the system's own message for the number.
+    EXPECT_EQ(FailureReason(code), SystemErrorText(code));
   } else {
     EXPECT_EQ(file_.State(), FileState::Open);
   }
@@ -467,6 +470,9 @@ TEST_P(Win32InjectedTest, PassesTheNumberThrough) {
   TRecordFile file(injected);
   file.Associate(dataFile_);
   ASSERT_EQ(CodeOf([&] { file.OpenExisting(4); }), 0);
+  // Pre-set to a reason this failure would never give, so a backend that remembers nothing is
+  // caught; a short transfer, the record layer's own code, is never remembered.
+  RememberOwnReason(row.code, OwnReason::DataFileReplaced);
 
   std::int32_t value = -1;
   const IOCode code = CodeOf([&] {
@@ -487,6 +493,8 @@ TEST_P(Win32InjectedTest, PassesTheNumberThrough) {
   });
 
   EXPECT_EQ(code, row.code);
+  EXPECT_EQ(FailureReason(code), row.error != 0 ? SystemErrorText(static_cast<int>(row.error))
+                                                : "the data file was replaced during the run");
   EXPECT_EQ(value, -1) << "a failed read must not deliver a value";
   EXPECT_EQ(file.State(), FileState::Open);
 }

@@ -23,6 +23,7 @@
 #include "platform/window/ProgramTitle.h"
 #include "platform/window/qt/LineView.h"
 #include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/StartFailure.h"
 
 namespace tf {
 
@@ -35,10 +36,11 @@ void PrepareQt() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
-// Qt ends the process with abort() when its platform plugin cannot start: no display, or one
-// that does not answer. While QApplication starts, its messages are therefore held: a fatal one
-// becomes one line on standard error and exit status 1, and once Qt is up the held ones go on
-// to the handler that was installed before, as they would have.
+// Qt ends the process with abort() when its platform plugin cannot start: no display, one that
+// does not answer, a platform asked for that is not installed. While QApplication starts, its
+// messages are therefore held: a fatal one ends the program with status 1 and lines on standard
+// error that name what failed with Qt's own reasons (StartFailure.h), and once Qt is up the held
+// ones go on to the handler that was installed before, as they would have.
 class StartupMessages {
  public:
   StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::Hold)) {}
@@ -65,24 +67,25 @@ class StartupMessages {
   };
 
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    held_.push_back({type, QByteArray(context.category), text});
     if (type == QtFatalMsg) {
       NoWindowSystem();
     }
-    held_.push_back({type, QByteArray(context.category), text});
   }
 
   [[noreturn]] static void NoWindowSystem() {
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    if (display.isEmpty() && wayland.isEmpty()) {
-      std::fputs(
-          "typed-files: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-          "unset)\n",
-          stderr);
-    } else {
-      std::fprintf(stderr, "typed-files: cannot open the window: the display %s does not answer\n",
-                   (display.isEmpty() ? wayland : display).constData());
-    }
+    std::vector<QtStartMessage> messages;
+    messages.reserve(held_.size());
+    for (const Held& held : held_)
+      messages.push_back({held.type, held.text});
+    const StartEnvironment environment{
+        .platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")),
+        .display = QString::fromLocal8Bit(qgetenv("DISPLAY")),
+        .waylandDisplay = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")),
+        .runtimeDir = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")),
+    };
+    for (const QString& line : StartFailureLines(messages, environment))
+      std::fprintf(stderr, "typed-files: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);  // nothing has been done yet that an orderly end would have to finish
   }
