@@ -3,8 +3,11 @@
 // screen-reader queries go to both, and their caret, selection, scroll position, painted rows
 // and answers are compared row by row. A difference that remains is named in kKnown with its
 // reason; a named row that comes out equal fails as XPASS until its name is taken out.
+// TF_DIFF_ALL=1 lists every difference (DIFF lines) instead of checking, and TF_DIFF_IMAGES=DIR
+// keeps the two renderings of each row painted otherwise, for whoever changes the view.
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QImage>
 #include <QMenu>
@@ -17,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -78,7 +82,7 @@ const Sample& SampleNamed(const QString& name) {
 // ---- differences that remain ------------------------------------------------------------------
 
 // What a row compares.
-enum class Check { State, Taken, Painted, Answers, Query, Menu };
+enum class Check { State, Taken, Painted, Answers, Query, Menu, Held };
 
 // A difference that remains: its name (as the issue and the docs call it) and why the two
 // differ. One that names the stock box ("stock") is where the stock box is plainly wrong and
@@ -88,9 +92,13 @@ struct Difference {
   const char* reason;
 };
 
+// Still to be changed in the view:
 constexpr Difference kTopMargin{
     "top margin",
     "the view draws its first row at the top edge, the stock box a document margin lower"};
+constexpr Difference kCaretAfterARun{
+    "caret after a run",
+    "the view leaves the caret at the start, the stock box ends with it at the end of the text"};
 constexpr Difference kUpAndPgupOnTheFirstRow{
     "Up and PgUp on the first row",
     "the view moves the caret to the start of the text, the stock box leaves it where it is"};
@@ -99,33 +107,54 @@ constexpr Difference kAPageOf11Rows{"a page of 11 rows",
                                     "the stock box by the rows shown whole"};
 constexpr Difference kSpaceAndShiftSpace{
     "Space and Shift+Space", "the view leaves them to the form; the stock box pages down and up"};
-constexpr Difference kCtrlAndAltWithUpAndDown{
-    "Ctrl and Alt with Up and Down",
-    "the view leaves them to the form; the stock box scrolls a row and keeps the caret"};
+constexpr Difference kCtrlAndAltWithArrows{
+    "Ctrl and Alt with arrows",
+    "the view leaves Ctrl+Up, Ctrl+Down and the Alt arrows to the form; the stock box takes them, "
+    "and scrolls a row by Ctrl or Alt with Up and Down"};
 constexpr Difference kArrowsInRightToLeftLines{
     "arrows in right-to-left lines",
     "the view moves logically, the stock box visually (Right moves left in a right-to-left run)"};
 constexpr Difference kSelectAllScrolls{
     "Select All scrolls",
     "the view scrolls to the caret at the end; the stock box selects all and keeps its place"};
-constexpr Difference kRowsInFallbackFonts{"rows in fallback fonts",
-                                          "the view gives every row the height of a row of \"0\"; "
-                                          "the stock box a row in a fallback font its own height"};
-constexpr Difference kSelectedLineBreaks{
-    "selected line breaks",
-    "the view paints no selection for a line break; the stock box paints the selected break"};
-constexpr Difference kBeforeTheStartStock{
-    "before the start, stock",
-    "the stock box moves its cursor to offset -1, which it ignores, and answers the first piece "
-    "again; there is nothing before the start, as the view answers"};
-constexpr Difference kALineBreakIsAWord{
-    "a line break is a word",
-    "the view answers a line break as a word of its own; the stock box answers the word before it"};
-constexpr Difference kTheWordAtASpace{
-    "the word at a space", "the view answers the spaces; the stock box the word that ends there"};
+constexpr Difference kAMouseSelectionScrolls{
+    "a mouse selection scrolls",
+    "the view scrolls to the caret at the far end of a word or line the mouse selects; the stock "
+    "box keeps its place"};
+constexpr Difference kRowsInFallbackFonts{
+    "rows in fallback fonts",
+    "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
+    "fallback font its own height"};
+constexpr Difference kSelectedRowEnds{
+    "selected row ends",
+    "the view paints a selection over the characters only; the stock box paints a selected line "
+    "break, and a wrapped row the selection goes on past, to the right edge"};
+constexpr Difference kWheelBelowANotch{"wheel below a notch",
+                                       "the view drops what is left of a notch (120) and so "
+                                       "ignores smaller steps; the stock box adds them up"};
+constexpr Difference kTheWheelAtTheEnd{"the wheel at the end",
+                                       "the stock box scrolls on by the wheel until its last line "
+                                       "is the last whole row; the view stops one row before"};
+constexpr Difference kShiftWheel{"Shift+wheel",
+                                 "the view scrolls three rows; the stock box a page"};
+constexpr Difference kCtrlWheelStock{
+    "Ctrl+wheel, stock",
+    "the stock read-only box zooms its font, which the box's fixed window font rules out; the "
+    "view scrolls three rows, where it should do nothing"};
+constexpr Difference kAutoScrollWhileHeld{
+    "auto-scroll while held",
+    "the view scrolls a drag out of the box only while the mouse moves; the stock box on a timer "
+    "while the button is held still"};
+constexpr Difference kTripleClickThenDrag{
+    "triple click then drag", "the view extends by characters; the stock box by whole lines"};
 constexpr Difference kWordsOfIdeographsAndEmoji{
     "words of ideographs and emoji",
-    "the view answers one ideograph or emoji; the stock box the run"};
+    "the view takes one ideograph or emoji as a word; the stock box the run"};
+constexpr Difference kTheMenuAtTheCaret{
+    "the menu at the caret",
+    "the view opens its menu at the centre of the box; the stock box at the caret"};
+constexpr Difference kAnEditableTextInterface{
+    "an editable text interface", "the view has none; the stock box has one, which refuses edits"};
 constexpr Difference kTheSentenceAtTheEndHangs{
     "the sentence at the end hangs",
     "the view hands sentences to Qt's base textAtOffset, which loops for ever at the end offset"};
@@ -133,25 +162,35 @@ constexpr Difference kSentencesAndParagraphsByQtSBase{
     "sentences and paragraphs by Qt's base",
     "the view hands them to Qt's base, whose pieces end after the line break and which answers -1 "
     "before the first; the stock box ends them at the break"};
-constexpr Difference kLinePiecesWithTheirBreak{
-    "line pieces with their break",
-    "the view's rows end after their line break; the stock box's before it"};
-constexpr Difference kAPieceAgainStock{
-    "a piece again, stock",
-    "the stock box steps from a piece that ends at a line break, or back from the first, onto the "
-    "same piece and answers it again"};
 constexpr Difference kNoBoundaryByQtSBase{
     "no boundary by Qt's base",
     "the view hands it to Qt's base, which answers nothing before and after an offset; the stock "
     "box the whole text"};
+constexpr Difference kLinePiecesWithTheirBreak{
+    "line pieces with their break",
+    "the view's rows end after their line break; the stock box's before it"};
+constexpr Difference kALineBreakIsAWord{
+    "a line break is a word",
+    "the view answers a line break as a word of its own; the stock box answers the word before it"};
+constexpr Difference kTheWordAtASpace{
+    "the word at a space", "the view answers the spaces; the stock box the word that ends there"};
 constexpr Difference kHalfASurrogatePair{
     "half a surrogate pair",
-    "asked at the second half of a pair, the view answers replacement characters, its text being "
-    "UTF-8; the stock box the half itself"};
+    "asked at the second half of a pair, the view answers replacement characters (its text is "
+    "UTF-8); the stock box the half itself"};
 constexpr Difference kCharactersAfterACluster{
     "characters after a cluster",
-    "after an emoji with a modifier or a flag the stock box answers the whole cluster, the view "
+    "after an emoji with a modifier, or a flag, the stock box answers the whole cluster, the view "
     "one code point"};
+// Where the stock box is plainly wrong, and the view answers as a user expects:
+constexpr Difference kBeforeTheStartStock{
+    "before the start, stock",
+    "the stock box moves its cursor to offset -1, which it ignores, and answers the first piece "
+    "again; nothing is before the start, as the view answers"};
+constexpr Difference kAPieceAgainStock{
+    "a piece again, stock",
+    "the stock box steps from a piece that ends at a line break, or back from the first, onto the "
+    "same piece and answers it again"};
 
 // The rows a difference shows in: the check, the samples (comma-separated; empty: all) and what
 // the row does (empty: anything), as the row's data tag reads "sample: what".
@@ -163,18 +202,12 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {Check::Painted, "Arabic,emoji,fallback fonts", "", &kRowsInFallbackFonts},
-    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Ctrl+A", &kSelectedLineBreaks},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
-     "Ctrl+End, Ctrl+Shift+Left x2", &kSelectedLineBreaks},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
-     "Ctrl+End, Shift+Home, Shift+Up", &kSelectedLineBreaks},
-    {Check::Painted, "numbers,empty lines,spaces,CJK", "Down, Ctrl+Shift+Home",
-     &kSelectedLineBreaks},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+Down x3",
-     &kSelectedLineBreaks},
-    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+PgDn", &kSelectedLineBreaks},
-    {Check::Painted, "empty lines", "Shift+Right x3", &kSelectedLineBreaks},
+    {Check::State,
+     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "at the end", &kTopMargin},
+    {Check::State, "", "at the top", &kTopMargin},
+    {Check::State, "", "after a run", &kCaretAfterARun},
+    {Check::Query, "", "caret after a run", &kCaretAfterARun},
     {Check::State,
      "numbers,empty lines,spaces,Cyrillic,CJK,emoji,fallback fonts,long unbroken line",
      "Right, PgUp on the first page", &kUpAndPgupOnTheFirstRow},
@@ -188,31 +221,75 @@ constexpr Known kKnown[] = {
     {Check::State, "numbers,long unbroken line", "Space", &kSpaceAndShiftSpace},
     {Check::Taken, "", "Space", &kSpaceAndShiftSpace},
     {Check::Taken, "", "Space, Shift+Space", &kSpaceAndShiftSpace},
-    {Check::State, "numbers,long unbroken line", "Alt+Down", &kCtrlAndAltWithUpAndDown},
-    {Check::State, "numbers,long unbroken line", "Ctrl+Down x2", &kCtrlAndAltWithUpAndDown},
-    {Check::State, "numbers,long unbroken line", "Ctrl+End, Alt+Up", &kCtrlAndAltWithUpAndDown},
-    {Check::State, "numbers,long unbroken line", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithUpAndDown},
-    {Check::State, "numbers,long unbroken line", "Ctrl+A", &kSelectAllScrolls},
+    {Check::State, "numbers,long unbroken line", "Alt+Down", &kCtrlAndAltWithArrows},
+    {Check::State, "numbers,long unbroken line", "Ctrl+Down x2", &kCtrlAndAltWithArrows},
+    {Check::State, "numbers,long unbroken line", "Ctrl+End, Alt+Up", &kCtrlAndAltWithArrows},
+    {Check::State, "numbers,long unbroken line", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithArrows},
+    {Check::Taken, "", "Alt+Down", &kCtrlAndAltWithArrows},
+    {Check::Taken, "", "Alt+Right, Alt+Left", &kCtrlAndAltWithArrows},
+    {Check::Taken, "", "Ctrl+Down x2", &kCtrlAndAltWithArrows},
+    {Check::Taken, "", "Ctrl+End, Alt+Up", &kCtrlAndAltWithArrows},
+    {Check::Taken, "", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithArrows},
     {Check::State, "Arabic", "Ctrl+End, Ctrl+Shift+Left x2", &kArrowsInRightToLeftLines},
     {Check::State, "Hebrew,Arabic", "Ctrl+Right x2", &kArrowsInRightToLeftLines},
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
     {Check::State, "Hebrew,Arabic", "Right x3", &kArrowsInRightToLeftLines},
     {Check::State, "Hebrew,Arabic", "Shift+Right x3", &kArrowsInRightToLeftLines},
-    {Check::State,
-     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
-     "at the end", &kTopMargin},
-    {Check::State, "", "at the top", &kTopMargin},
-    {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
-    {Check::Answers, "", "word before, the start", &kBeforeTheStartStock},
-    {Check::Answers, "", "word after, inside lines", &kALineBreakIsAWord},
-    {Check::Answers, "", "word after, line breaks", &kALineBreakIsAWord},
-    {Check::Answers,
-     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
-     "word after, the start", &kALineBreakIsAWord},
-    {Check::Answers, "", "word at, line breaks", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, inside lines", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, line breaks", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, the end", &kALineBreakIsAWord},
+    {Check::State, "numbers,long unbroken line", "Ctrl+A", &kSelectAllScrolls},
+    {Check::State, "long unbroken line", "double click at the start", &kAMouseSelectionScrolls},
+    {Check::State, "long unbroken line", "double click in the middle", &kAMouseSelectionScrolls},
+    {Check::State, "long unbroken line", "double click, drag a row down", &kAMouseSelectionScrolls},
+    {Check::State, "long unbroken line", "triple click", &kAMouseSelectionScrolls},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "", &kRowsInFallbackFonts},
+    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Ctrl+A", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
+     "Ctrl+End, Ctrl+Shift+Left x2", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
+     "Ctrl+End, Shift+Home, Shift+Up", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,CJK", "Down, Ctrl+Shift+Home", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+Down x3",
+     &kSelectedRowEnds},
+    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+PgDn", &kSelectedRowEnds},
+    {Check::Painted, "empty lines", "Shift+Right x3", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,CJK", "Shift+click", &kSelectedRowEnds},
+    {Check::Painted, "empty lines", "drag out below, held still", &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "drag three rows down",
+     &kSelectedRowEnds},
+    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "triple click",
+     &kSelectedRowEnds},
+    {Check::Painted, "CJK", "triple click, drag two rows down", &kSelectedRowEnds},
+    {Check::State, "numbers,long unbroken line", "15 down x8", &kWheelBelowANotch},
+    {Check::State, "numbers,long unbroken line", "15 up x8 from the end", &kWheelBelowANotch},
+    {Check::State, "numbers,long unbroken line", "30 down x4", &kWheelBelowANotch},
+    {Check::State, "numbers,long unbroken line", "40 down x3", &kWheelBelowANotch},
+    {Check::State, "numbers,long unbroken line", "pixels 45 and angle 45 down x3",
+     &kWheelBelowANotch},
+    {Check::Taken, "numbers,long unbroken line", "15 down x8", &kWheelBelowANotch},
+    {Check::Taken, "numbers,long unbroken line", "15 up x8 from the end", &kWheelBelowANotch},
+    {Check::Taken, "numbers,long unbroken line", "30 down x4", &kWheelBelowANotch},
+    {Check::Taken, "numbers,long unbroken line", "40 down x3", &kWheelBelowANotch},
+    {Check::Taken, "numbers,long unbroken line", "pixels 45 and angle 45 down x3",
+     &kWheelBelowANotch},
+    {Check::State, "numbers,long unbroken line", "120 down at the end", &kTheWheelAtTheEnd},
+    {Check::Taken, "numbers,long unbroken line", "120 down at the end", &kTheWheelAtTheEnd},
+    {Check::State, "numbers,long unbroken line", "Shift+120 down", &kShiftWheel},
+    {Check::State, "numbers,long unbroken line", "Ctrl+120 down", &kCtrlWheelStock},
+    {Check::Taken, "empty lines", "Ctrl+120 down", &kCtrlWheelStock},
+    {Check::Taken, "numbers,empty lines,long unbroken line", "Ctrl+15 down x8", &kCtrlWheelStock},
+    {Check::State, "numbers,long unbroken line", "drag out below, held still",
+     &kAutoScrollWhileHeld},
+    {Check::Held, "numbers,long unbroken line", "drag out below, held still",
+     &kAutoScrollWhileHeld},
+    {Check::State, "numbers,empty lines,spaces,Cyrillic,Hebrew,long unbroken line",
+     "triple click, drag two rows down", &kTripleClickThenDrag},
+    {Check::Answers, "CJK,emoji", "word at, the start", &kWordsOfIdeographsAndEmoji},
+    {Check::State, "CJK,emoji", "double click at the start", &kWordsOfIdeographsAndEmoji},
+    {Check::State, "CJK,emoji", "double click in the middle", &kWordsOfIdeographsAndEmoji},
+    {Check::State, "CJK,emoji", "double click, drag a row down", &kWordsOfIdeographsAndEmoji},
+    {Check::Menu, "numbers,spaces,long unbroken line", "after Down x2, End", &kTheMenuAtTheCaret},
+    {Check::Menu, "numbers,spaces,long unbroken line", "at the start", &kTheMenuAtTheCaret},
+    {Check::Query, "", "editable text interface", &kAnEditableTextInterface},
+    {Check::Answers, "", "sentence at, the end", &kTheSentenceAtTheEndHangs},
     {Check::Answers, "", "paragraph after, inside lines", &kSentencesAndParagraphsByQtSBase},
     {Check::Answers, "", "paragraph after, line breaks", &kSentencesAndParagraphsByQtSBase},
     {Check::Answers, "", "paragraph after, the end", &kSentencesAndParagraphsByQtSBase},
@@ -235,19 +312,6 @@ constexpr Known kKnown[] = {
     {Check::Answers, "", "sentence before, line breaks", &kSentencesAndParagraphsByQtSBase},
     {Check::Answers, "", "sentence before, the end", &kSentencesAndParagraphsByQtSBase},
     {Check::Answers, "", "sentence before, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence at, the end", &kTheSentenceAtTheEndHangs},
-    {Check::Answers, "", "line at, inside lines", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "line at, line breaks", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
-     "line at, the start", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "line before, the end", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "line after, inside lines", &kAPieceAgainStock},
-    {Check::Answers, "", "line after, line breaks", &kAPieceAgainStock},
-    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
-     "line after, the start", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, inside lines", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, line breaks", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, the start", &kAPieceAgainStock},
     {Check::Answers, "", "no boundary after, inside lines", &kNoBoundaryByQtSBase},
     {Check::Answers, "", "no boundary after, line breaks", &kNoBoundaryByQtSBase},
     {Check::Answers, "", "no boundary after, the end", &kNoBoundaryByQtSBase},
@@ -256,15 +320,37 @@ constexpr Known kKnown[] = {
     {Check::Answers, "", "no boundary before, line breaks", &kNoBoundaryByQtSBase},
     {Check::Answers, "", "no boundary before, the end", &kNoBoundaryByQtSBase},
     {Check::Answers, "", "no boundary before, the start", &kNoBoundaryByQtSBase},
+    {Check::Answers, "", "line at, inside lines", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "line at, line breaks", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
+     "line at, the start", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "line before, the end", &kLinePiecesWithTheirBreak},
+    {Check::Answers, "", "word after, inside lines", &kALineBreakIsAWord},
+    {Check::Answers, "", "word after, line breaks", &kALineBreakIsAWord},
+    {Check::Answers,
+     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "word after, the start", &kALineBreakIsAWord},
+    {Check::Answers, "", "word at, line breaks", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, inside lines", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, line breaks", &kALineBreakIsAWord},
+    {Check::Answers, "", "word before, the end", &kALineBreakIsAWord},
     {Check::Answers, "spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
      "word at, inside lines", &kTheWordAtASpace},
-    {Check::Answers, "CJK,emoji", "word at, the start", &kWordsOfIdeographsAndEmoji},
     {Check::Answers, "emoji,fallback fonts", "character at, inside lines", &kHalfASurrogatePair},
     {Check::Answers, "emoji,fallback fonts", "character before, inside lines",
      &kHalfASurrogatePair},
     {Check::Answers, "emoji", "character before, line breaks", &kHalfASurrogatePair},
     {Check::Answers, "emoji", "character after, inside lines", &kCharactersAfterACluster},
     {Check::Answers, "emoji", "character after, line breaks", &kCharactersAfterACluster},
+    {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "word before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "line after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "line after, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
+     "line after, the start", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "line before, the start", &kAPieceAgainStock},
 };
 
 // Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.
@@ -422,7 +508,7 @@ class SideBySide {
   // terms: the row at the height of the middle of the first row.
   QPoint Probe() {
     const int margin = static_cast<int>(stock_->document()->documentMargin());
-    return {margin + 1, margin + stock_->fontMetrics().height() / 2};
+    return {margin + 1, margin + RowHeight() / 2};
   }
   BoxState StateOf(QWidget* box) {
     if (box == stock_.get()) {
@@ -445,10 +531,11 @@ class SideBySide {
 
   // A point in row `row` of the stock box's layout (counted from the top of the box) at
   // `fraction` of the text's width.
+  int RowHeight() { return stock_->cursorRect(QTextCursor(stock_->document())).height(); }
   QPoint RowPoint(int row, double fraction) {
     const int margin = static_cast<int>(stock_->document()->documentMargin());
     const int width = stock_->viewport()->width() - 2 * margin;
-    const int height = stock_->fontMetrics().height();
+    const int height = RowHeight();
     return {margin + static_cast<int>(fraction * width), margin + row * height + height / 2};
   }
 
@@ -460,7 +547,36 @@ class SideBySide {
   std::unique_ptr<tf::TMemoLines> stockLines_;
 };
 
-// Sends a key press and release as the window would, and tells whether the press was taken.
+// Notes an event of `type` that a box left to its parent, and keeps it from the form there, so
+// that the form does not scroll under the next box's turn.
+class LeftToParent : public QObject {
+ public:
+  LeftToParent(QWidget& box, QEvent::Type type) : parent_(*box.parentWidget()), type_(type) {
+    parent_.installEventFilter(this);
+  }
+  ~LeftToParent() override { parent_.removeEventFilter(this); }
+  LeftToParent(const LeftToParent&) = delete;
+  LeftToParent& operator=(const LeftToParent&) = delete;
+  bool Reached() const { return reached_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &parent_ && event->type() == type_) {
+      reached_ = true;
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget& parent_;
+  QEvent::Type type_;
+  bool reached_ = false;
+};
+
+// Sends a key press and release as the window would, and tells whether the box took the press
+// (false: it went on to the form).
 bool Type(QWidget* box, const Press& press) {
   const char ascii = QTest::keyToAscii(press.key);
   QString text;
@@ -473,14 +589,57 @@ bool Type(QWidget* box, const Press& press) {
   QKeyEvent override(QEvent::ShortcutOverride, press.key, press.modifiers, text);
   QApplication::sendEvent(box, &override);
   QKeyEvent down(QEvent::KeyPress, press.key, press.modifiers, text);
+  const LeftToParent left(*box, QEvent::KeyPress);
   QApplication::sendEvent(box, &down);
   QKeyEvent up(QEvent::KeyRelease, press.key, press.modifiers, text);
   QApplication::sendEvent(box, &up);
-  return down.isAccepted();
+  return !left.Reached();
 }
+
+// A turn of the wheel over a box's text area: a wheel's notches (angle, in eighths of a degree)
+// or a touchpad's pixels, or both.
+struct Turn {
+  int angle;
+  int pixels;
+  Qt::KeyboardModifiers modifiers;
+};
+using Turns = QList<Turn>;
+
+// Sends the turn to the text area as the window would, and tells whether the box took it.
+bool Roll(QWidget* box, const Turn& turn) {
+  QWidget* area = static_cast<QAbstractScrollArea*>(box)->viewport();
+  const QPointF at(10, 10);
+  QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(0, turn.pixels), QPoint(0, turn.angle),
+                    Qt::NoButton, turn.modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area, &wheel);
+  return wheel.isAccepted();
+}
+
+// A step of a mouse gesture, at a row of the stock box's layout (counted from the top of the
+// text area, so beyond its last shown row is below the box) and a fraction of the text's width.
+struct Step {
+  enum Kind { Press, Move, Release, Click, DoubleClick, Hold } kind;
+  int row = 0;
+  double x = 0;
+  Qt::KeyboardModifiers modifiers;
+  int milliseconds = 0;  // Hold: how long the button stays down without a move
+};
+using Gesture = QList<Step>;
 
 QString NameOf(const Press& press) {
   return QKeySequence(press.modifiers | press.key).toString(QKeySequence::PortableText);
+}
+
+// Two renderings that differ, kept as "<row> view.png" and "<row> stock.png" in the folder
+// TF_DIFF_IMAGES names, if it names one, for a person to look at.
+void KeepForLooking(const QImage& view, const QImage& stock) {
+  const QString folder = qEnvironmentVariable("TF_DIFF_IMAGES");
+  if (folder.isEmpty()) {
+    return;
+  }
+  const QString row = QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'_');
+  view.save(folder + u'/' + row + QStringLiteral(" view.png"));
+  stock.save(folder + u'/' + row + QStringLiteral(" stock.png"));
 }
 
 // How two renderings of the text area differ, the view's taken `shift` pixels lower (so that
@@ -511,6 +670,7 @@ QString PixelDifference(const QImage& view, const QImage& stock, int shift) {
   if (differing == 0) {
     return {};
   }
+  KeepForLooking(view, stock);
   return QStringLiteral("%1 pixels differ, the first at (%2, %3)")
       .arg(differing)
       .arg(first.x())
@@ -681,6 +841,8 @@ QStringList AnswersOf(int sample, int count, QString& trouble) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Presses)
+Q_DECLARE_METATYPE(Turns)
+Q_DECLARE_METATYPE(Gesture)
 
 class LineViewDifferentialTest : public QObject {
   Q_OBJECT
@@ -790,6 +952,316 @@ class LineViewDifferentialTest : public QObject {
                        PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
                        QString());
     }
+  }
+
+  // Wheel turns below a notch, notches, touchpad pixels, with and without Ctrl and Shift: the
+  // top row after them, and whether each turn was taken or left to the form.
+  void wheel_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Presses>("before");
+    QTest::addColumn<Turns>("turns");
+    const Qt::KeyboardModifiers none;
+    const struct {
+      const char* name = nullptr;
+      Turns turns;
+    } sequences[] = {
+        {"15 down x8", Turns(8, Turn{-15, 0, none})},
+        {"30 down x4", Turns(4, Turn{-30, 0, none})},
+        {"40 down x3", Turns(3, Turn{-40, 0, none})},
+        {"120 down", {{-120, 0, none}}},
+        {"120 down x2, 120 up", {{-120, 0, none}, {-120, 0, none}, {120, 0, none}}},
+        {"120 up at the top", {{120, 0, none}}},
+        {"pixels 45 down", {{0, -45, none}}},
+        {"pixels 45 and angle 45 down x3", Turns(3, Turn{-45, -45, none})},
+        {"Ctrl+120 down", {{-120, 0, Qt::ControlModifier}}},
+        {"Shift+120 down", {{-120, 0, Qt::ShiftModifier}}},
+        {"Ctrl+15 down x8", Turns(8, Turn{-15, 0, Qt::ControlModifier})},
+    };
+    for (const char* sample : {"numbers", "long unbroken line", "empty lines"}) {
+      for (const auto& sequence : sequences) {
+        QTest::addRow("%s: %s", sample, sequence.name)
+            << QString::fromLatin1(sample) << Presses{} << sequence.turns;
+      }
+      QTest::addRow("%s: 120 down at the end", sample)
+          << QString::fromLatin1(sample) << Presses{{Qt::Key_End, Qt::ControlModifier}}
+          << Turns{{-120, 0, none}};
+      QTest::addRow("%s: 15 up x8 from the end", sample)
+          << QString::fromLatin1(sample) << Presses{{Qt::Key_End, Qt::ControlModifier}}
+          << Turns(8, Turn{15, 0, none});
+    }
+  }
+  void wheel() {
+    QFETCH(QString, sample);
+    QFETCH(Presses, before);
+    QFETCH(Turns, turns);
+    boxes_->Fill(SampleNamed(sample));
+    QString taken[2];
+    BoxState states[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      QWidget* box = boxes[i];
+      box->setFocus();
+      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      for (const Press& press : before) {
+        Type(box, press);
+      }
+      for (const Turn& turn : turns) {
+        taken[i] += Roll(box, turn) ? QStringLiteral("taken; ") : QStringLiteral("left; ");
+      }
+      states[i] = boxes_->StateOf(box);
+    }
+    TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
+    TF_COMPARE_BOXES(Check::Taken, taken[0], taken[1]);
+  }
+
+  // Mouse gestures with their timing: clicks, Shift+click, double and triple clicks, drags
+  // (after a triple click too) and a drag out of the box held still: caret, selection, top row,
+  // whether the box scrolled while held, and the painted text area.
+  void mouse_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Gesture>("gesture");
+    const Qt::KeyboardModifiers none;
+    const struct {
+      const char* name = nullptr;
+      Gesture gesture;
+    } gestures[] = {
+        {"click on row 1", {{Step::Click, 1, 0.3, none}}},
+        {"click on row 8", {{Step::Click, 8, 0.5, none}}},
+        {"Shift+click", {{Step::Click, 0, 0.2, none}, {Step::Click, 1, 0.6, Qt::ShiftModifier}}},
+        {"double click at the start",
+         {{Step::DoubleClick, 0, 0.02, none}, {Step::Release, 0, 0.02, none}}},
+        {"double click in the middle",
+         {{Step::DoubleClick, 0, 0.45, none}, {Step::Release, 0, 0.45, none}}},
+        {"double click, drag a row down",
+         {{Step::DoubleClick, 0, 0.45, none},
+          {Step::Move, 1, 0.8, none},
+          {Step::Release, 1, 0.8, none}}},
+        {"triple click",
+         {{Step::DoubleClick, 0, 0.3, none},
+          {Step::Release, 0, 0.3, none},
+          {Step::Click, 0, 0.3, none}}},
+        {"triple click, drag two rows down",
+         {{Step::DoubleClick, 0, 0.3, none},
+          {Step::Release, 0, 0.3, none},
+          {Step::Press, 0, 0.3, none},
+          {Step::Move, 1, 0.5, none},
+          {Step::Move, 2, 0.5, none},
+          {Step::Release, 2, 0.5, none}}},
+        {"drag three rows down",
+         {{Step::Press, 0, 0.1, none},
+          {Step::Move, 1, 0.3, none},
+          {Step::Move, 3, 0.6, none},
+          {Step::Release, 3, 0.6, none}}},
+        {"drag out below, held still",
+         {{Step::Press, 1, 0.2, none},
+          {Step::Move, 4, 0.5, none},
+          {Step::Move, 12, 0.5, none},
+          {Step::Hold, 12, 0.5, none, 700},
+          {Step::Release, 12, 0.5, none}}},
+    };
+    for (const Sample& sample : Samples()) {
+      for (const auto& gesture : gestures) {
+        // Held still: only over texts with rows below the box, and one without.
+        if (QByteArray(gesture.name).contains("held") &&
+            !QByteArrayList{"numbers", "long unbroken line", "empty lines"}.contains(sample.name)) {
+          continue;
+        }
+        QTest::addRow("%s: %s", sample.name, gesture.name)
+            << QString::fromLatin1(sample.name) << gesture.gesture;
+      }
+    }
+  }
+  void mouse() {
+    QFETCH(QString, sample);
+    QFETCH(Gesture, gesture);
+    boxes_->Fill(SampleNamed(sample));
+    BoxState states[2];
+    QString held[2];
+    QImage painted[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      QWidget* box = boxes[i];
+      QWidget* area = static_cast<QAbstractScrollArea*>(box)->viewport();
+      // Through the window system's path, so that Qt finds double clicks by the events' times
+      // as it does for a user's, on the box raised over its twin.
+      box->raise();
+      QWindow* window = box->window()->windowHandle();
+      const auto inWindow = [&](const Step& step) {
+        return window->mapFromGlobal(area->mapToGlobal(boxes_->RowPoint(step.row, step.x)));
+      };
+      box->setFocus();
+      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      for (const Step& step : gesture) {
+        switch (step.kind) {
+          case Step::Press:
+            QTest::mousePress(window, Qt::LeftButton, step.modifiers, inWindow(step));
+            break;
+          case Step::Move:
+            // The held button scrolls the stock box on a timer that asks where the pointer is.
+            QCursor::setPos(window->mapToGlobal(inWindow(step)));
+            QTest::mouseMove(window, inWindow(step));
+            break;
+          case Step::Release:
+            QTest::mouseRelease(window, Qt::LeftButton, step.modifiers, inWindow(step));
+            break;
+          case Step::Click:
+            QTest::mouseClick(window, Qt::LeftButton, step.modifiers, inWindow(step));
+            break;
+          case Step::DoubleClick:  // ends with the button down
+            QTest::mouseDClick(window, Qt::LeftButton, step.modifiers, inWindow(step));
+            break;
+          case Step::Hold: {
+            const int top = boxes_->StateOf(box).top;
+            QTest::qWait(step.milliseconds);
+            held[i] = boxes_->StateOf(box).top == top ? QStringLiteral("still while held")
+                                                      : QStringLiteral("scrolled while held");
+            break;
+          }
+        }
+      }
+      states[i] = boxes_->StateOf(box);
+      painted[i] = SideBySide::Painted(box);
+    }
+    TF_COMPARE_BOXES(Check::Held, held[0], held[1]);
+    TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
+    if (states[0].Describe() == states[1].Describe()) {
+      TF_COMPARE_BOXES(Check::Painted,
+                       PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
+                       QString());
+    }
+  }
+
+  // The Menu key opens the box's menu at the caret, as from the stock box.
+  void menuKey_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Presses>("presses");
+    for (const char* sample : {"numbers", "spaces", "long unbroken line"}) {
+      QTest::addRow("%s: at the start", sample) << QString::fromLatin1(sample) << Presses{};
+      QTest::addRow("%s: after Down x2, End", sample)
+          << QString::fromLatin1(sample)
+          << Presses{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}};
+    }
+  }
+  void menuKey() {
+    QFETCH(QString, sample);
+    QFETCH(Presses, presses);
+    boxes_->Fill(SampleNamed(sample));
+    QString opened[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      QWidget* box = boxes[i];
+      box->setFocus();
+      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      for (const Press& press : presses) {
+        Type(box, press);
+      }
+      // As the window system hands the Menu key to the window (the X11 platform does so): a
+      // keyboard context menu event, which Qt gives the focused box at its input cursor.
+      QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+      QApplication::sendEvent(box->window()->windowHandle(), &menuKey);
+      QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) {
+        opened[i] = QStringLiteral("no menu");
+        continue;
+      }
+      const QPoint at = menu->pos() - box->mapToGlobal(QPoint(0, 0));
+      opened[i] = QStringLiteral("a menu at (%1, %2) in the box").arg(at.x()).arg(at.y());
+      menu->close();
+    }
+    QVERIFY2(opened[1] != QLatin1String("no menu"), "the stock box opened no menu");
+    TF_COMPARE_BOXES(Check::Menu, opened[0], opened[1]);
+  }
+
+  // What a screen reader asks of the box beside its pieces: the interfaces, states, the text,
+  // its length, the caret after a run and after keys, and the selection.
+  void screenReaderQueries_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("query");
+    for (const Sample& sample : Samples()) {
+      for (const char* query :
+           {"role and states", "editable text interface", "character count", "whole text", "value",
+            "caret after a run", "caret after Ctrl+End", "selection of Shift+Down x2"}) {
+        QTest::addRow("%s: %s", sample.name, query)
+            << QString::fromLatin1(sample.name) << QString::fromLatin1(query);
+      }
+    }
+  }
+  void screenReaderQueries() {
+    QFETCH(QString, sample);
+    QFETCH(QString, query);
+    boxes_->Fill(SampleNamed(sample));
+    QString answers[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      QWidget* box = boxes[i];
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+      QVERIFY(accessible != nullptr);
+      QAccessibleTextInterface* text = accessible->textInterface();
+      QVERIFY(text != nullptr);
+      if (query == QLatin1String("role and states")) {
+        const QAccessible::State state = accessible->state();
+        answers[i] = QStringLiteral("role %1, read-only %2, multi-line %3, focusable %4")
+                         .arg(accessible->role())
+                         .arg(state.readOnly)
+                         .arg(state.multiLine)
+                         .arg(state.focusable);
+      } else if (query == QLatin1String("editable text interface")) {
+        QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+        answers[i] = editable != nullptr ? QStringLiteral("there") : QStringLiteral("none");
+        if (editable != nullptr) {
+          // Read-only: an edit asked for changes nothing.
+          editable->insertText(0, QStringLiteral("x"));
+          editable->deleteText(0, 1);
+          answers[i] += QStringLiteral(", the text after edits: ") + Shown(text->text(0, 12));
+        }
+      } else if (query == QLatin1String("character count")) {
+        answers[i] = QString::number(text->characterCount());
+      } else if (query == QLatin1String("whole text")) {
+        answers[i] = Shown(text->text(0, text->characterCount()));
+      } else if (query == QLatin1String("value")) {
+        answers[i] = Shown(accessible->text(QAccessible::Value));
+      } else if (query == QLatin1String("caret after a run")) {
+        answers[i] = QString::number(text->cursorPosition());
+      } else {
+        box->setFocus();
+        Type(box, {Qt::Key_Home, Qt::ControlModifier});
+        if (query == QLatin1String("caret after Ctrl+End")) {
+          Type(box, {Qt::Key_End, Qt::ControlModifier});
+          answers[i] = QString::number(text->cursorPosition());
+        } else {
+          Type(box, {Qt::Key_Down, Qt::ShiftModifier});
+          Type(box, {Qt::Key_Down, Qt::ShiftModifier});
+          int start = -2;
+          int end = -2;
+          text->selection(0, &start, &end);
+          answers[i] = QStringLiteral("%1 selected: [%2, %3), caret %4")
+                           .arg(text->selectionCount())
+                           .arg(start)
+                           .arg(end)
+                           .arg(text->cursorPosition());
+        }
+      }
+    }
+    TF_COMPARE_BOXES(Check::Query, answers[0], answers[1]);
+  }
+
+  // Right after a run, before any key: where each box has its caret and its top row.
+  void afterARun_data() {
+    QTest::addColumn<QString>("sample");
+    for (const Sample& sample : Samples()) {
+      QTest::addRow("%s: after a run", sample.name) << QString::fromLatin1(sample.name);
+    }
+  }
+  void afterARun() {
+    QFETCH(QString, sample);
+    boxes_->Fill(SampleNamed(sample));
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    TF_COMPARE_BOXES(Check::State, boxes_->StateOf(boxes[0]).Describe(),
+                     boxes_->StateOf(boxes[1]).Describe());
   }
 
   // The top row of a text is drawn where the stock box draws it, whole or scrolled.
