@@ -13,6 +13,8 @@ void DisplayLines::Clear() {
   text_.shrink_to_fit();
   ends_.clear();
   ends_.shrink_to_fit();
+  lastUnits_ = 0;
+  lastWhole_ = true;
 }
 
 void DisplayLines::Reserve(std::size_t characters, std::size_t rows) {

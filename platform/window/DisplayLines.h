@@ -5,6 +5,7 @@
 // one-row shortcut that spares it most of that walk is here too, fed by what it measures.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,13 @@ class DisplayLines {
   // Adds the next row, as the box holds it in UTF-16 (`Char` is a 16-bit code unit type).
   template <typename Char>
   void Add(std::basic_string_view<Char> row);
+  // Adds the next row of the line the last row began, where the box wrapped it. A run of spaces
+  // breaks no display line: the spaces it begins with go on the row before (within that row's
+  // cut), and a row of spaces alone adds no line. One box lets the spaces a row ends with run
+  // on past its edge, another wraps them over rows of their own at its font's widths; so both
+  // end a display line only where a character other than a space goes on to the next row.
+  template <typename Char>
+  void Continue(std::basic_string_view<Char> row);
 
   // The number of display lines, leaving out an empty last one.
   std::int64_t Count() const;
@@ -41,6 +49,9 @@ class DisplayLines {
   // byte a character for typed numbers, no separators.
   std::string text_;
   std::vector<std::size_t> ends_;
+  // The last row's UTF-16 units kept, and whether that is all of it (it was not cut).
+  std::size_t lastUnits_ = 0;
+  bool lastWhole_ = true;
 };
 
 // Tells, without asking the box to lay a line out, that it surely fits one row: every character
@@ -77,6 +88,8 @@ void DisplayLines::Add(std::basic_string_view<Char> row) {
     const bool splitsPair = last >= 0xD800 && last <= 0xDBFF;
     length = splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom;
   }
+  lastUnits_ = length;
+  lastWhole_ = length == row.size();
   // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied as they are.
   bool ascii = true;
   for (std::size_t i = 0; i < length && ascii; ++i)
@@ -97,6 +110,25 @@ void DisplayLines::Add(std::basic_string_view<Char> row) {
       units[i] = static_cast<char16_t>(row[i]);
     AddUtf8(units.data(), length);
   }
+}
+
+template <typename Char>
+void DisplayLines::Continue(std::basic_string_view<Char> row) {
+  std::size_t spaces = 0;
+  while (spaces < row.size() && static_cast<char16_t>(row[spaces]) == u' ')
+    ++spaces;
+  if (spaces == 0 || ends_.empty()) {
+    Add(row);
+    return;
+  }
+  // Spaces are one UTF-8 byte and one UTF-16 unit each.
+  const std::size_t kept = lastWhole_ ? std::min(spaces, kFetchedLineRoom - lastUnits_) : 0;
+  text_.append(kept, ' ');
+  ends_.back() = text_.size();
+  lastUnits_ += kept;
+  lastWhole_ = lastWhole_ && kept == spaces;
+  if (spaces < row.size())
+    Add(row.substr(spaces));
 }
 
 template <typename Char>

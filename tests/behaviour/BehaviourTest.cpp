@@ -189,6 +189,11 @@ std::vector<std::string> Differences(const Outcome& expected, TForm1& form,
   if (focus != Component::None && !g_driver->InView(ControlNamed(form, focus))) {
     found.push_back("the focused " + std::string(ComponentName(focus)) + " is out of view");
   }
+  for (const Component component : expected.inView) {
+    if (!g_driver->InView(g_driver->ControlOf(component))) {
+      found.push_back(std::string(ComponentName(component)) + " is out of view");
+    }
+  }
   return found;
 }
 
@@ -280,6 +285,49 @@ TEST(BackendDifferences, EveryNamedOneIsARowOfTheDocumentedTable) {
           << row.name << " names " << DifferenceName(difference);
     }
   }
+}
+
+// A row of the backend-difference table that says "no difference left" names the behaviour
+// table's rows that show it (a full name, or the start of names ending in "_"), and each such
+// name it gives in backticks (letters, digits and "_", with a "_" and a lower-case letter) is a
+// row or the start of one.
+TEST(BackendDifferences, EveryRowWithNoDifferenceLeftNamesTheScenariosThatShowIt) {
+  std::ifstream notes(TF_ARCHITECTURE_NOTES);
+  ASSERT_TRUE(notes) << "cannot read " << TF_ARCHITECTURE_NOTES;
+  const auto isScenario = [](const std::string& name) {
+    return std::any_of(Scenarios().begin(), Scenarios().end(), [&](const Scenario& row) {
+      return name.ends_with('_') ? std::string_view(row.name).starts_with(name) : name == row.name;
+    });
+  };
+  int rows = 0;
+  for (std::string line; std::getline(notes, line);) {
+    if (!line.starts_with("| ") || line.find("no difference left") == std::string::npos) {
+      continue;
+    }
+    ++rows;
+    int named = 0;
+    for (std::size_t open = line.find('`'); open != std::string::npos;) {
+      const std::size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) {
+        break;
+      }
+      const std::string name = line.substr(open + 1, close - open - 1);
+      const bool scenarioLike =
+          name.find('_') != std::string::npos &&
+          std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+          std::all_of(name.begin(), name.end(), [](char c) {
+            return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                   (c >= 'A' && c <= 'Z');
+          });
+      if (scenarioLike) {
+        EXPECT_TRUE(isScenario(name)) << name << " in: " << line.substr(0, 40);
+        ++named;
+      }
+      open = line.find('`', close + 1);
+    }
+    EXPECT_GT(named, 0) << "no behaviour-table row behind: " << line.substr(0, 60);
+  }
+  EXPECT_GT(rows, 0) << "no row of the table says \"no difference left\"";
 }
 
 }  // namespace

@@ -59,12 +59,22 @@ Qt::Key QtKey(Key key, unsigned modifiers) {
       return Qt::Key_Escape;
     case Key::Insert:
       return Qt::Key_Insert;
+    case Key::Backspace:
+      return Qt::Key_Backspace;
+    case Key::Delete:
+      return Qt::Key_Delete;
+    case Key::A:
+      return Qt::Key_A;
+    case Key::C:
+      return Qt::Key_C;
     case Key::J:
       return Qt::Key_J;
     case Key::M:
       return Qt::Key_M;
     case Key::V:
       return Qt::Key_V;
+    case Key::Z:
+      return Qt::Key_Z;
     case Key::One:
       return Qt::Key_1;
   }
@@ -77,6 +87,15 @@ Qt::Key QtKey(Key key, unsigned modifiers) {
 QString WindowSystemText(Key key, unsigned modifiers) {
   char c = 0;
   switch (key) {
+    case Key::A:
+      c = 'a';
+      break;
+    case Key::C:
+      c = 'c';
+      break;
+    case Key::Z:
+      c = 'z';
+      break;
     case Key::J:
       c = 'j';
       break;

@@ -15,6 +15,10 @@ std::string_view ComponentName(Component component) {
       return "Memo2";
     case Component::Button1:
       return "Button1";
+    case Component::Label1:
+      return "Label1";
+    case Component::Label2:
+      return "Label2";
     case Component::None:
       break;
   }
@@ -27,6 +31,8 @@ std::string_view DifferenceName(Difference difference) {
       return "Font";
     case Difference::ClipboardText:
       return "Clipboard text";
+    case Difference::Undo:
+      return "Undo";
   }
   return "?";
 }

@@ -18,7 +18,7 @@ enum class Backend { Qt, Win32 };
 std::string_view BackendName(Backend backend);
 
 // The components a step or an outcome names.
-enum class Component { None, Memo1, Memo2, Button1 };
+enum class Component { None, Memo1, Memo2, Button1, Label1, Label2 };
 std::string_view ComponentName(Component component);
 
 enum class Key {
@@ -32,9 +32,14 @@ enum class Key {
   Space,
   Escape,
   Insert,
+  Backspace,
+  Delete,
+  A,
+  C,
   J,
   M,
   V,
+  Z,
   One
 };
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
@@ -71,6 +76,9 @@ enum class Difference {
   Font,
   // The Windows clipboard's text ends at its first NUL, so a paste carries nothing after it.
   ClipboardText,
+  // Undo in a text box is each toolkit's own: Qt's history undoes the last typing, the EDIT
+  // control's one level all that was typed since the last other edit.
+  Undo,
 };
 std::string_view DifferenceName(Difference difference);
 
@@ -97,6 +105,8 @@ struct Outcome {
   // application title.
   std::optional<std::string> box = std::nullopt;
   Component focus = Component::Memo1;
+  // Components of which the window shows some at the end, besides the focused one.
+  std::vector<Component> inView = {};
   // What Memo2 holds while the box is shown, when not what it holds at the end.
   std::optional<ExpectedValues> memo2WhileBoxShown = std::nullopt;
 };

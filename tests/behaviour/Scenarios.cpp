@@ -17,6 +17,8 @@ namespace {
 constexpr Component kMemo1 = Component::Memo1;
 constexpr Component kMemo2 = Component::Memo2;
 constexpr Component kButton1 = Component::Button1;
+constexpr Component kLabel1 = Component::Label1;
+constexpr Component kLabel2 = Component::Label2;
 
 ExpectedValues Values(std::initializer_list<std::int32_t> values) {
   return ExpectedValues{values, std::nullopt};
@@ -55,6 +57,12 @@ Outcome Failed(ExpectedLines memo1, ExpectedValues records, std::string box,
 // A run of Memo1's `memo1` that succeeded: File.dat and Memo2 both hold `values`.
 Outcome Converted(ExpectedLines memo1, const ExpectedValues& values) {
   return Outcome{.records = values, .memo1 = std::move(memo1), .memo2 = values, .focus = kButton1};
+}
+// As the program starts: nothing run, the focus in Memo1, and the form at its top-left corner,
+// the labels over the boxes in view.
+Outcome AtStart() {
+  return Outcome{
+      .dataFile = false, .memo1 = Lines({}), .focus = kMemo1, .inView = {kLabel1, kLabel2}};
 }
 std::string NotAnInteger(std::string_view line) {
   // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" + std::string&& when
@@ -136,6 +144,32 @@ const auto kScenarios = std::to_array<Scenario>({
     {"Memo1_AltDigit_TypesNothing",
      {Type("5"), Press(Key::One, kAlt)},
      NotRun(Lines({"5"}), kMemo1)},
+    // The boxes' own editing keys, as the Qt boxes and the system's newer text boxes have them:
+    // a word at a time, and the whole text selected.
+    {"Memo1_CtrlBackspace_DeletesTheWordBeforeTheCaret",
+     {Type(kWorkedExample + "\n5 6"), Press(Key::Backspace, kControl), Press(Key::Backspace),
+      Click(kButton1)},
+     Converted(Lines({"9", "2", "4", "1", "7", "5"}), Values({9, 6, 6, 1, 7, 5}))},
+    {"Memo1_CtrlDelete_DeletesTheWordAfterTheCaret",
+     {Type("9\n2\n4\n1\n8 7"), Press(Key::Left), Press(Key::Left), Press(Key::Left),
+      Press(Key::Delete, kControl), Click(kButton1)},
+     WorkedExampleRan()},
+    {"Memo1_CtrlA_SelectsTheWholeText",
+     {Type("1\n2\n3"), Press(Key::A, kControl), Type("5"), Click(kButton1)},
+     Converted(Lines({"5"}), Values({5}))},
+    // Memo2's numbers copied whole into Memo1 and run again: 9 6 6 1 7 gives 9 12 12 1 7.
+    {"Memo2_CtrlA_SelectsTheWholeText",
+     {Type(kWorkedExample), Click(kButton1), Click(kMemo2), Press(Key::A, kControl),
+      Press(Key::C, kControl), Click(kMemo1), Press(Key::A, kControl), Press(Key::V, kControl),
+      Click(kButton1)},
+     Converted(Lines({"9", "6", "6", "1", "7"}), Values({9, 12, 12, 1, 7}))},
+    // Each toolkit's own undo: Qt's history takes back the last line typed, the EDIT control's
+    // one level everything typed since the box was last changed otherwise.
+    {.name = "Memo1_CtrlZ_UndoesTheLastTyping",
+     .steps = {Type(kWorkedExample), Press(Key::Z, kControl), Click(kButton1)},
+     .expected = Converted(Lines({"9", "2", "4", "1"}), Values({9, 6, 6, 1})),
+     .differences = {Difference::Undo},
+     .onWin32 = Failed(Lines({}), Values({}), "Read beyond end of file.")},
     {"Memo1_Escape_DoesNothing", {Type("5"), Press(Key::Escape)}, NotRun(Lines({"5"}), kMemo1)},
     {"Memo1_ArrowsMoveTheCaret",
      {Type("5"), Press(Key::Left), Type("1"), Press(Key::Up), Press(Key::Down)},
@@ -218,6 +252,15 @@ const auto kScenarios = std::to_array<Scenario>({
      {Paste("9\u20292\u20294\u20291\u20297"), Click(kButton1)},
      WorkedExampleRan()},
     // Every paste path of the box: Shift+Insert as Ctrl+V.
+    // A run of spaces breaks no row, however wide: the spaces stay on the row before, and a line
+    // of spaces alone is one display line (fetched as its first 4096 characters).
+    {"Paste_5000Spaces_AreOneDisplayLine",
+     {Paste(std::string(5000, ' ')), Click(kButton1)},
+     Failed(Lines({std::string(4096, ' ')}), Values({}), NotAnInteger(std::string(4096, ' ')))},
+    {"Paste_SpacesBetweenDigits_StayOnTheRowBefore",
+     {Paste("5" + std::string(200, ' ') + "6"), Click(kButton1)},
+     Failed(Lines({"5" + std::string(200, ' '), "6"}), Values({}),
+            NotAnInteger("5" + std::string(200, ' ')))},
     {"PasteShiftInsert_LoneCR",
      {Paste("9\r2\r4\r1\r7", Key::Insert, kShift), Click(kButton1)},
      WorkedExampleRan()},
@@ -352,6 +395,10 @@ const auto kScenarios = std::to_array<Scenario>({
      .fault = FileFault::Failing(FileOperation::Read, 15, io_code::kDeviceError)},
 
     // ---- density: the same behaviour at every screen density ---------------------------------
+    // The form opens at its top-left corner, the labels in view, wherever the focus is.
+    {.name = "Density96_OpensAtItsTop", .steps = {}, .expected = AtStart(), .pixelsPerInch = 96},
+    {.name = "Density144_OpensAtItsTop", .steps = {}, .expected = AtStart(), .pixelsPerInch = 144},
+    {.name = "Density192_OpensAtItsTop", .steps = {}, .expected = AtStart(), .pixelsPerInch = 192},
     {.name = "Density96_TypeTabSpace",
      .steps = {Type(kWorkedExample), Press(Key::Tab), Press(Key::Tab), Press(Key::Space)},
      .expected = WorkedExampleRan(),

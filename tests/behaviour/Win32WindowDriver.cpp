@@ -99,12 +99,22 @@ WORD VirtualKey(Key key) {
       return VK_ESCAPE;
     case Key::Insert:
       return VK_INSERT;
+    case Key::Backspace:
+      return VK_BACK;
+    case Key::Delete:
+      return VK_DELETE;
+    case Key::A:
+      return 'A';
+    case Key::C:
+      return 'C';
     case Key::J:
       return 'J';
     case Key::M:
       return 'M';
     case Key::V:
       return 'V';
+    case Key::Z:
+      return 'Z';
     case Key::One:
       return '1';
   }
@@ -115,7 +125,7 @@ WORD VirtualKey(Key key) {
 // extended keys.
 bool IsExtended(Key key) {
   return key == Key::KeypadEnter || key == Key::Left || key == Key::Right || key == Key::Up ||
-         key == Key::Down || key == Key::Insert;
+         key == Key::Down || key == Key::Insert || key == Key::Delete;
 }
 
 class Win32WindowDriver final : public WindowDriver {

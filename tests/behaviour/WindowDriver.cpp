@@ -57,6 +57,12 @@ TControl& WindowDriver::ControlOf(Component component) const {
   if (component == Component::Memo2) {
     return *form_->Memo2;
   }
+  if (component == Component::Label1) {
+    return *form_->Label1;
+  }
+  if (component == Component::Label2) {
+    return *form_->Label2;
+  }
   return *form_->Button1;
 }
 

@@ -41,7 +41,11 @@ class WindowDriver {
 
  protected:
   TForm1* Form() const { return form_.get(); }
+
+ public:
   TControl& ControlOf(Component component) const;
+
+ protected:
   // For the backend's box watcher: a box it found shown, before it closes it with OK.
   void SeeBox(std::string text, std::string caption);
 

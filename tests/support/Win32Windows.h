@@ -1,6 +1,7 @@
 // What the Windows window tests share to watch and drive windows: a window's text and class,
-// and real input through the system's input queue (key strokes, a click at a window's middle).
-// Header-only, for the Windows build's tests.
+// real input through the system's input queue (key strokes, a click at a window's middle), and,
+// under Wine with a window manager, the X window behind a window and host commands that ask or
+// drive the window manager. Header-only, for the Windows build's tests.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -8,7 +9,14 @@
 #endif
 #include <windows.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tf::test {
@@ -73,6 +81,65 @@ inline void ClickAt(HWND window) {
   INPUT up = move;
   up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
   SendInputs({move, down, up});
+}
+
+// ---- under Wine with a window manager (tests/win32/under-a-window-manager.sh) ---------------
+
+// The X window that Wine shows `window` in, or 0 (not under Wine, or not shown yet).
+inline std::uintptr_t XWindowOf(HWND window) {
+  return reinterpret_cast<std::uintptr_t>(::GetPropW(window, L"__wine_x11_whole_window"));
+}
+
+// Runs `command` (no double quotes in it) with the host's /bin/sh, as Wine starts a host
+// program, and gives what it wrote on standard output once it has ended, or nullopt when no
+// host folder is given (TF_HOST_FOLDER) or it does not end within the bound. Wine gives no
+// handle to wait for such a program, so its output is written to a file of the host folder and
+// renamed once complete.
+inline std::optional<std::string> RunOnTheHost(const std::string& command) {
+  const char* folder = std::getenv("TF_HOST_FOLDER");
+  if (folder == nullptr)
+    return std::nullopt;
+  static int runs = 0;
+  const std::string answer = std::string(folder) + "/answer-" + std::to_string(++runs);
+  std::wstring line = L"/bin/sh -c \"" + std::wstring(command.begin(), command.end()) + L" >" +
+                      std::wstring(answer.begin(), answer.end()) + L".part; mv " +
+                      std::wstring(answer.begin(), answer.end()) + L".part " +
+                      std::wstring(answer.begin(), answer.end()) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process) == FALSE)
+    return std::nullopt;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  std::string dosPath = "Z:" + answer;
+  for (char& c : dosPath) {
+    if (c == '/')
+      c = '\\';
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    std::ifstream in(dosPath, std::ios::binary);
+    if (in)
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// The window manager's state of the X window behind `window` (ICCCM's WM_STATE, as xprop
+// reads it): "Normal", "Iconic", or empty when it cannot be read.
+inline std::string WindowManagerState(HWND window) {
+  const std::optional<std::string> answer =
+      RunOnTheHost("xprop -id " + std::to_string(XWindowOf(window)) + " WM_STATE");
+  if (!answer)
+    return {};
+  for (const char* state : {"Normal", "Iconic"}) {
+    if (answer->find(std::string("window state: ") + state) != std::string::npos)
+      return state;
+  }
+  return {};
 }
 
 }  // namespace tf::test

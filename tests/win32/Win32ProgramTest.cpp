@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -247,6 +248,31 @@ TEST_P(ProgramStartTest, ShowsTheMainWindowAsRequestedAndExitsWith0WhenClosed) {
 
 INSTANTIATE_TEST_SUITE_P(ShowRequests, ProgramStartTest, testing::ValuesIn(kStartCases),
                          test::RowName());
+
+// Started minimised (Wine maps the window iconic, with no place for the window manager to
+// keep) and restored through the window manager, as a taskbar does: the window comes back at
+// its designed place and outer size, not where the window manager would place a new window.
+TEST(ProgramStartTest, UnderAWindowManager_StartedMinimisedAndRestoredThroughIt_IsAsDesigned) {
+  ProgramRun run(WORD{SW_SHOWMINNOACTIVE});
+  ASSERT_TRUE(run.Started()) << "cannot start the program";
+  HWND main = run.MainWindow();
+  ASSERT_NE(main, nullptr) << "the program shows no window";
+  ASSERT_TRUE(WaitFor([&] { return test::WindowManagerState(main) == "Iconic"; }))
+      << "no window manager manages it";
+  test::RunOnTheHost("xdotool windowactivate " + std::to_string(test::XWindowOf(main)));
+  const auto placeAndSize = [&] {
+    RECT outer{};
+    ::GetWindowRect(main, &outer);
+    return std::array<LONG, 4>{outer.left, outer.top, outer.right - outer.left,
+                               outer.bottom - outer.top};
+  };
+  constexpr std::array<LONG, 4> kDesigned{192, 125, 271, 273};
+  EXPECT_TRUE(WaitFor([&] { return ::IsIconic(main) == FALSE && placeAndSize() == kDesigned; }));
+  EXPECT_EQ(test::WindowManagerState(main), "Normal");
+  EXPECT_EQ(placeAndSize(), kDesigned);
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.ExitCode(), DWORD{0});
+}
 
 // ---- a session of real input -----------------------------------------------------------------
 

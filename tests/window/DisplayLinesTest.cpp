@@ -1,6 +1,7 @@
 // The display-line rules every backend shares, without a window: the cut after 4,096 UTF-16
 // units that never splits a surrogate pair, UTF-8 for rows that are not ASCII, the empty last
-// row left out of the count, and the one-row test at the edge of the row width.
+// row left out of the count, a run of spaces that breaks no line, and the one-row test at the
+// edge of the row width.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,56 @@ TEST_P(DisplayLineCount, LeavesOutAnEmptyLastRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DisplayLineCount, testing::ValuesIn(kCountRows), test::RowName());
+
+// The rows of one line as a box wraps it, the first added and the others continuing it: a run
+// of spaces breaks no display line.
+struct ContinueRow {
+  const char* name;
+  std::vector<std::u16string> rows;  // the box's rows of one line
+  std::vector<std::string> lines;    // the display lines they give
+};
+
+std::vector<ContinueRow> ContinueRows() {
+  return {
+      {"WrappedDigits", {u"1234", u"5678"}, {"1234", "5678"}},
+      {"SpacesHangOnTheRowBefore", {u"5 ", u"6"}, {"5 ", "6"}},
+      // rows as a box that wraps spaces over rows of their own gives them
+      {"RowsOfSpacesAlone", {u"5   ", u"    ", u"  6"}, {"5         ", "6"}},
+      {"LineOfSpacesAlone", {u"    ", u"    ", u"  "}, {std::string(10, ' ')}},
+      // as many spaces as the cut leaves room for; none past a row that was cut
+      {"SpacesUpToTheCut",
+       {std::u16string(4000, u' '), std::u16string(1000, u' ')},
+       {std::string(4096, ' ')}},
+      {"NothingAfterACutRow", {std::u16string(4100, u'7'), u"  8"}, {std::string(4096, '7'), "8"}},
+      {"SpacesAfterAPairBeyondTheCut",
+       {std::u16string(4095, u'7') + kGrinning, u" 8"},
+       {std::string(4095, '7'), "8"}},
+  };
+}
+
+class DisplayLineContinue : public testing::TestWithParam<ContinueRow> {};
+
+TEST_P(DisplayLineContinue, GivesTheSpacesOfARunToTheRowBefore) {
+  const ContinueRow& row = GetParam();
+  DisplayLines lines;
+  lines.Add(std::u16string_view(u"before"));
+  for (std::size_t i = 0; i < row.rows.size(); ++i) {
+    if (i == 0)
+      lines.Add(std::u16string_view(row.rows[i]));
+    else
+      lines.Continue(std::u16string_view(row.rows[i]));
+  }
+  lines.Add(std::u16string_view(u"after"));
+  std::vector<std::string> seen;
+  for (std::size_t i = 1; i + 1 < lines.Rows(); ++i)
+    seen.emplace_back(lines.Line(static_cast<std::int64_t>(i)));
+  EXPECT_EQ(lines.Line(0), "before");
+  EXPECT_EQ(seen, row.lines);
+  EXPECT_EQ(lines.Line(static_cast<std::int64_t>(lines.Rows() - 1)), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DisplayLineContinue, testing::ValuesIn(ContinueRows()),
+                         test::RowName());
 
 // Every printable ASCII character 5 units wide: "12" takes 2 × (5 + 1) plus the widest (6) and
 // one more, 19 units.

@@ -126,7 +126,11 @@ void TextBoxRows::WalkRows(DisplayLines& rows) {
       const QTextLayout& blockRows = *block.layout();
       for (int i = 0; i < blockRows.lineCount(); ++i) {
         const QTextLine row = blockRows.lineAt(i);
-        rows.Add(Utf16(blockText.mid(row.textStart(), row.textLength())));
+        const auto rowText = Utf16(blockText.mid(row.textStart(), row.textLength()));
+        if (i == 0)
+          rows.Add(rowText);
+        else
+          rows.Continue(rowText);
       }
     }
     position += length + 1;
@@ -208,7 +212,10 @@ void LineViewRows::WalkRows(DisplayLines& rows) {
       const auto from = static_cast<std::size_t>(starts[row]);
       const std::size_t to =
           row + 1 < starts.size() ? static_cast<std::size_t>(starts[row + 1]) : text.size();
-      rows.Add(text.substr(from, to - from));
+      if (row == 0)
+        rows.Add(text.substr(from, to - from));
+      else
+        rows.Continue(text.substr(from, to - from));
     }
   }
   walkedRevision_ = revision;

@@ -1,6 +1,7 @@
 // Win32 side of the controls' behaviour: every control subclassed so that its messages run
 // inside the guard, the push button's keyboard rules (the default button only while it has the
-// focus; the arrow keys move the focus along the tab order), and a text box's paste and focus.
+// focus; the arrow keys move the focus along the tab order), and a text box's paste, focus,
+// select-all and word deletion.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -109,6 +110,78 @@ bool HeldDown(int key) {
   return ::GetKeyState(key) < 0;
 }
 
+// ---- Ctrl+Backspace and Ctrl+Delete: a word at a time ---------------------------------------
+// The EDIT control deletes nothing for Ctrl+Backspace (it types a character of its own) and to
+// the end of the row for Ctrl+Delete; the Qt box, and the system's newer text boxes, delete a
+// word. A word is a run of letters and digits, or of other marks; the spaces after it go with
+// it forward, the spaces before the caret with it backward; at a line's edge the line break is
+// what goes.
+
+enum class CharacterKind { Space, Break, Word, Mark };
+
+CharacterKind KindOf(wchar_t c) {
+  if (c == L' ' || c == L'\t')
+    return CharacterKind::Space;
+  if (c == L'\r' || c == L'\n')
+    return CharacterKind::Break;
+  return c == L'_' || ::IsCharAlphaNumericW(c) != FALSE ? CharacterKind::Word : CharacterKind::Mark;
+}
+
+std::size_t StartOfWordBefore(std::wstring_view text, std::size_t at) {
+  if (at == 0)
+    return 0;
+  if (KindOf(text[at - 1]) == CharacterKind::Break)
+    return at >= 2 && text.substr(at - 2, 2) == L"\r\n" ? at - 2 : at - 1;
+  while (at > 0 && KindOf(text[at - 1]) == CharacterKind::Space)
+    --at;
+  if (at == 0 || KindOf(text[at - 1]) == CharacterKind::Break)
+    return at;
+  const CharacterKind kind = KindOf(text[at - 1]);
+  while (at > 0 && KindOf(text[at - 1]) == kind)
+    --at;
+  return at;
+}
+
+std::size_t EndOfWordAfter(std::wstring_view text, std::size_t at) {
+  if (at >= text.size())
+    return text.size();
+  if (KindOf(text[at]) == CharacterKind::Break)
+    return text.substr(at, 2) == L"\r\n" ? at + 2 : at + 1;
+  if (const CharacterKind kind = KindOf(text[at]); kind != CharacterKind::Space) {
+    while (at < text.size() && KindOf(text[at]) == kind)
+      ++at;
+  }
+  while (at < text.size() && KindOf(text[at]) == CharacterKind::Space)
+    ++at;
+  return at;
+}
+
+// Deletes the selection, or with none the word before (`forward` false) or after the caret,
+// as one step the box can undo.
+void DeleteWord(HWND box, bool forward) {
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start == end) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    if (forward)
+      end = static_cast<DWORD>(EndOfWordAfter(text, start));
+    else
+      start = static_cast<DWORD>(StartOfWordBefore(text, start));
+    if (start == end)
+      return;
+    ::SendMessageW(box, EM_SETSEL, start, static_cast<LPARAM>(end));
+  }
+  ::SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+}
+
+// Ctrl alone held with a key: the box's editing shortcuts (Shift or Alt held make other keys).
+bool OnlyControlHeld() {
+  return HeldDown(VK_CONTROL) && !HeldDown(VK_SHIFT) && !HeldDown(VK_MENU);
+}
+
 // What looks like a line break in a text box is one: the EDIT control breaks lines only at
 // CR LF and would show an LF, lone CR, U+2028 or U+2029 inside one line, so every way text comes
 // in goes through InsertWithBoxBreaks: a typed character or an input method's (WM_CHAR,
@@ -135,6 +208,16 @@ LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       ::SendMessageW(::GetParent(window), message, wParam, lParam);
     return result;
   }
+  // Ctrl+A selects the whole text in both boxes, as in the Qt boxes and the system's newer
+  // ones; the EDIT control would do nothing. The character the key then types goes nowhere.
+  constexpr WPARAM kCtrlA = 0x01;          // the character Ctrl+A types
+  constexpr WPARAM kCtrlBackspace = 0x7F;  // the character Ctrl+Backspace types
+  if (message == WM_KEYDOWN && wParam == 'A' && OnlyControlHeld()) {
+    ::SendMessageW(window, EM_SETSEL, 0, -1);
+    return 0;
+  }
+  if (message == WM_CHAR && wParam == kCtrlA && HeldDown(VK_CONTROL))
+    return 0;
   if ((::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) != 0)
     return CallSystemProcedure(window, message, wParam, lParam);
   constexpr WPARAM kCtrlV = 0x16;  // the character Ctrl+V types
@@ -144,8 +227,14 @@ LRESULT TextBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         ::SendMessageW(window, WM_PASTE, 0, 0);
         return 0;
       }
+      if ((wParam == VK_BACK || wParam == VK_DELETE) && OnlyControlHeld()) {
+        DeleteWord(window, wParam == VK_DELETE);
+        return 0;
+      }
       break;
     case WM_CHAR:
+      if (wParam == kCtrlBackspace && HeldDown(VK_CONTROL))
+        return 0;
       if (wParam == kCtrlV) {
         ::SendMessageW(window, WM_PASTE, 0, 0);
         return 0;

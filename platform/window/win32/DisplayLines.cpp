@@ -66,11 +66,14 @@ bool TControl::Focused() const {
 // row, found without the control; inside every other line the control is asked where its rows
 // begin. The rows found must then be as many as the control's own, and each asked line must
 // begin on the row the count so far says; if either fails, every row is asked of the control.
+// A row that continues a line is added as such, so that a run of spaces breaks no display line
+// (DisplayLines::Continue): the control wraps one over rows of spaces alone.
 void TMemoLines::Impl::TakeSnapshot() {
   const std::wstring text = WindowText(edit_);
   textLength_ = text.size();
   const auto controlRows = static_cast<std::size_t>(Send(edit_, EM_GETLINECOUNT));  // at least 1
   rows_.Clear();
+  rowsWalked_ = 0;
   rows_.Reserve(text.size(), controlRows);
   const OneRowTest oneRow = OneRowTestFor(edit_);
   bool agrees = true;
@@ -79,7 +82,7 @@ void TMemoLines::Impl::TakeSnapshot() {
     const std::size_t end = lineBreak == std::wstring::npos ? text.size() : lineBreak;
     const std::size_t next = lineBreak == std::wstring::npos ? std::wstring::npos : end + 2;
     if (oneRow.Fits(std::wstring_view(text).substr(start, end - start))) {
-      AddRow(text, start, end - start);
+      AddRow(text, start, end - start, false);
     } else {
       agrees = AddRowsOfLine(text, start, next);
     }
@@ -87,25 +90,35 @@ void TMemoLines::Impl::TakeSnapshot() {
       break;
     start = next;
   }
-  if (!agrees || rows_.Rows() != controlRows)
+  if (!agrees || rowsWalked_ != controlRows)
     AddEveryRowFromTheControl(text);
   snapshot_ = true;
 }
 
-void TMemoLines::Impl::AddRow(std::wstring_view text, std::size_t start, std::size_t length) {
-  rows_.Add(text.substr(start, std::min(length, text.size() - start)));
+// The control's next row, `length` characters from `start`; `continues` when it goes on with
+// the line of the row before.
+void TMemoLines::Impl::AddRow(std::wstring_view text, std::size_t start, std::size_t length,
+                              bool continues) {
+  ++rowsWalked_;
+  const std::wstring_view row = text.substr(start, std::min(length, text.size() - start));
+  if (continues)
+    rows_.Continue(row);
+  else
+    rows_.Add(row);
 }
 
 // The control's rows from `start` up to the start of the next line, `next` (npos: the text's
 // end). False if the control's next row does not begin at `start`.
 bool TMemoLines::Impl::AddRowsOfLine(std::wstring_view text, std::size_t start, std::size_t next) {
-  std::size_t row = rows_.Rows();
+  std::size_t row = rowsWalked_;
   LRESULT rowStart = RowStart(edit_, row);
   if (rowStart < 0 || static_cast<std::size_t>(rowStart) != start)
     return false;
+  bool continues = false;
   do {
     const auto at = static_cast<std::size_t>(rowStart);
-    AddRow(text, at, RowLength(edit_, at));
+    AddRow(text, at, RowLength(edit_, at), continues);
+    continues = true;
     rowStart = RowStart(edit_, ++row);
   } while (rowStart >= 0 && static_cast<std::size_t>(rowStart) < next);
   return true;
@@ -119,7 +132,8 @@ void TMemoLines::Impl::AddEveryRowFromTheControl(std::wstring_view text) {
     if (rowStart < 0 || static_cast<std::size_t>(rowStart) > text.size())
       break;
     const auto at = static_cast<std::size_t>(rowStart);
-    AddRow(text, at, RowLength(edit_, at));
+    const bool startsALine = at == 0 || (at >= 2 && text.substr(at - 2, 2) == L"\r\n");
+    AddRow(text, at, RowLength(edit_, at), !startsALine);
   }
 }
 

@@ -47,10 +47,15 @@ void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::str
   for (HWND window : disabled)
     ::EnableWindow(window, TRUE);
   // The window that was active is active again, also when it was minimised behind the box:
-  // restored first, to the state it had before (maximised stays maximised).
+  // restored first, to the state it had before (maximised stays maximised). A window manager
+  // may have iconified it while it was disabled without the system learning of it (Wine
+  // follows a window manager's iconify only for an enabled window, and maps a window again
+  // only on a change of its state), so a window the system holds normal or maximised goes
+  // through the minimised state too, which the window manager is told of, and is restored.
   if (active != nullptr && ::IsWindow(active)) {
-    if (::IsIconic(active) != FALSE)
-      ::ShowWindow(active, SW_RESTORE);
+    if (::IsIconic(active) == FALSE)
+      ::ShowWindow(active, SW_SHOWMINNOACTIVE);
+    ::ShowWindow(active, SW_RESTORE);
     ::SetActiveWindow(active);
   }
   if (focus != nullptr && ::IsWindow(focus))

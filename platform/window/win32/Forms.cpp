@@ -30,12 +30,18 @@ bool IsEdit(HWND window) {
 
 // ---- The form's window procedure -------------------------------------------------------------
 
+// The focus an activation gives back scrolls nothing: the form stays where it is scrolled (at
+// start its top-left corner, the labels in view, with the focus on Memo1 however little of it
+// shows), as the Qt form's scroll area scrolls only for a focus move.
 void FocusForActivation(TForm::Impl& form) {
   HWND target = form.lastFocus;
   if (target == nullptr || !::IsWindow(target) || !::IsChild(form.window, target))
     target = ::GetNextDlgTabItem(form.window, nullptr, FALSE);  // the first in the tab order
-  if (target != nullptr)
+  if (target != nullptr) {
+    form.focusByActivation = true;
     ::SetFocus(target);
+    form.focusByActivation = false;
+  }
 }
 
 // One step of the scroll bars' arrows, in pixels.
@@ -135,9 +141,48 @@ void ScrollByWheel(TForm::Impl& form, WPARAM wParam) {
   ScrollTo(form, SB_VERT, static_cast<int>(form.scroll.y) - pixels);
 }
 
+// Posted when the window has come back from the minimised state to the normal one.
+constexpr UINT kRestoredFromMinimised = WM_APP + 1;
+
+// Keeps the place the normal state had when the window was minimised, and puts the window back
+// there once it is restored. The system does so itself; a window manager that places a window
+// when it is first mapped places one shown minimised at start (Wine gives it no position then)
+// by its own rule, and Wine then takes that place as the normal state's when it restores it.
+// The check is posted, so that it comes after what the restore's own events still move.
+void FollowMinimised(TForm::Impl& form, HWND window, WPARAM sizeKind) {
+  if (sizeKind == SIZE_MINIMIZED) {
+    if (!form.minimised) {
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof placement;
+      ::GetWindowPlacement(window, &placement);
+      form.normalPlace = placement.rcNormalPosition;
+      form.minimised = true;
+    }
+  } else if (form.minimised) {
+    form.minimised = false;
+    if (sizeKind == SIZE_RESTORED)
+      ::PostMessageW(window, kRestoredFromMinimised, 0, 0);
+  }
+}
+
+void KeepNormalPlace(const TForm::Impl& form, HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ::GetWindowPlacement(window, &placement);
+  if (form.minimised || placement.showCmd != SW_SHOWNORMAL ||
+      ::EqualRect(&placement.rcNormalPosition, &form.normalPlace) != FALSE)
+    return;
+  placement.rcNormalPosition = form.normalPlace;
+  placement.showCmd = SW_SHOWNA;  // the state stays, and so does the activation
+  ::SetWindowPlacement(window, &placement);
+}
+
 LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TForm::Impl& form = owner.Native();
   switch (message) {
+    case kRestoredFromMinimised:
+      KeepNormalPlace(form, window);
+      return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         if (TButton* button = ButtonOf(owner, reinterpret_cast<HWND>(lParam)))
@@ -172,6 +217,7 @@ LRESULT FormMessage(TForm& owner, HWND window, UINT message, WPARAM wParam, LPAR
       FocusForActivation(form);
       return 0;
     case WM_SIZE:
+      FollowMinimised(form, window, wParam);
       UpdateScrollBars(form);
       break;
     case WM_HSCROLL:
@@ -319,6 +365,8 @@ void ScrollIntoView(HWND control) {
   if (owner == nullptr)
     return;
   TForm::Impl& form = owner->Native();
+  if (form.focusByActivation)
+    return;
   RECT client{};
   ::GetClientRect(parent, &client);
   RECT at{};

@@ -58,10 +58,11 @@ class TMemoLines::Impl {
   void TakeSnapshot();
   bool AddRowsOfLine(std::wstring_view text, std::size_t start, std::size_t next);
   void AddEveryRowFromTheControl(std::wstring_view text);
-  void AddRow(std::wstring_view text, std::size_t start, std::size_t length);
+  void AddRow(std::wstring_view text, std::size_t start, std::size_t length, bool continues);
 
   HWND edit_;
   DisplayLines rows_;
+  std::size_t rowsWalked_ = 0;  // the control's rows taken, for the check of their count
   bool snapshot_ = false;       // rows_ holds the rows of the control's text
   std::size_t textLength_ = 0;  // the control's text length when the rows were found
 };
@@ -86,11 +87,16 @@ class TForm::Impl {
   // The window font and the components' own fonts; released with the window.
   HFONT windowFont = nullptr;
   std::vector<HFONT> fonts;
-  // The control that had the focus when the form was last deactivated.
+  // The control that had the focus when the form was last deactivated, and whether an
+  // activation is giving it back now (which scrolls nothing).
   HWND lastFocus = nullptr;
+  bool focusByActivation = false;
   // Scroll offset of the client, in pixels, and the extent of the components.
   POINT scroll{0, 0};
   SIZE extent{0, 0};
+  // Minimised now, and the normal state's place (workspace coordinates) when it was minimised.
+  bool minimised = false;
+  RECT normalPlace{};
 
   // What closing the form's window runs (the main form's ends the application).
   void SetOnClosed(std::function<void()> action) { onClosed_ = std::move(action); }
