@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under Wine with a real window manager: WINE PROGRAM [ARGS...], on
+# Runs a Windows test program under Wine with a real window manager: EMULATOR PROGRAM [ARGS...], on
 # a display of its own with openbox (tests/gui/own-display.sh) and a Wine prefix of its own in
 # TMPDIR whose windows the window manager manages (the shared prefix of scripts/test-windows has
 # no window manager and leaves them unmanaged). The program finds a host folder of its own in
@@ -9,15 +9,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != "--on-its-display" ]; then
   exec bash "${here}/../gui/own-display.sh" --window-manager bash "$0" --on-its-display "$@"
 fi
-wine=$2
+emulator=$2  # what runs a Windows program (the cross build's emulator)
 shift 2
+. "${here}/../support/wine.sh"
+loader=$(wine_loader)
+wineserver=$(wine_server)
 
 work=$(mktemp -d)
 export WINEPREFIX="${work}/prefix" WINEDEBUG=-all HOME="${work}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
 export TF_HOST_FOLDER="${work}/host"
-wineserver=$(dirname "${wine}")/wineserver
-[ -x "${wineserver}" ] || wineserver=wineserver
 cleanup() {
   "${wineserver}" -k >/dev/null 2>&1 || true
   rm -rf "${work}"
@@ -29,7 +30,7 @@ mkdir "${WINEPREFIX}" "${TF_HOST_FOLDER}"
 # nowhere, so CTest does not wait on them. Bounded, so a stuck prefix fails the test. The
 # prefix starts on the display, where its desktop process stays.
 timeout 60 "${wineserver}" -p </dev/null >/dev/null 2>&1
-timeout 300 "${wine}" wineboot -i </dev/null >/dev/null 2>&1
+timeout 300 "${loader}" wineboot -i </dev/null >/dev/null 2>&1
 status=0
-"${wine}" "$@" || status=$?
+"${emulator}" "$@" || status=$?
 exit "${status}"
