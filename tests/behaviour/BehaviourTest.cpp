@@ -182,6 +182,12 @@ std::vector<std::string> Differences(const Outcome& expected, TForm1& form,
                                               : wantedMemo2));
   }
 
+  const std::vector<std::vector<std::string>>& menus = g_driver->Menus();
+  differ("context menus opened", std::to_string(menus.size()), expected.menu ? "1" : "0");
+  if (expected.menu && menus.size() == 1) {
+    differ("the menu's entries that can be chosen", Quoted(menus[0]), Quoted(*expected.menu));
+  }
+
   const Component focus = FocusedComponent(form);
   differ("the focus", std::string(ComponentName(focus)),
          std::string(ComponentName(expected.focus)));

@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -221,6 +223,39 @@ class QtWindowDriver final : public WindowDriver {
           target->testAttribute(Qt::WA_NoMousePropagation)) {
         break;
       }
+    }
+  }
+
+  // As the window system's secondary button sends it; the menu pops up at once and is read and
+  // closed before anything else runs.
+  void OpenContextMenuAt(TControl& control) override {
+    QWidget& widget = control.Native().Widget();
+    QWidget* target = widget.focusProxy() != nullptr ? widget.focusProxy() : &widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+      target = area->viewport();
+    }
+    const QPoint middle = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, target->mapToGlobal(middle));
+    QApplication::sendEvent(target, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      ADD_FAILURE() << "no context menu opened";
+      return;
+    }
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) {
+        entries.emplace_back(action->text().toStdString(), action->isEnabled());
+      }
+    }
+    SeeMenu(entries);
+    menu->close();
+    // On X a popup menu grabs the input and never takes the activation; the offscreen platform
+    // hands the activation to it, so the form gets back what it never lost on X.
+    QWidget& window = Form()->Native().window;
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+      ADD_FAILURE() << "Form1 did not become active again after its menu";
     }
   }
 

@@ -61,4 +61,8 @@ Step Wheel(Component component, int notches) {
   return Step{Step::Action::Wheel, {}, Key::Enter, kNoModifier, component, notches};
 }
 
+Step ContextMenu(Component component) {
+  return Step{Step::Action::ContextMenu, {}, Key::Enter, kNoModifier, component};
+}
+
 }  // namespace tf::test

@@ -45,13 +45,13 @@ enum class Key {
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 struct Step {
-  enum class Action { Type, Compose, Press, Paste, Click, Wheel } action;
+  enum class Action { Type, Compose, Press, Paste, Click, Wheel, ContextMenu } action;
   // Type: characters typed one by one; Compose: the text an input method commits at once;
   // Paste: UTF-8 bytes, maybe not valid.
   std::string text = {};
   Key key = Key::Enter;  // Press, and the key a Paste is made with
   unsigned modifiers = kNoModifier;
-  Component target = Component::None;  // Click, Wheel
+  Component target = Component::None;  // Click, Wheel, ContextMenu
   int notches = 0;                     // Wheel: away from the user (up) when positive
 };
 
@@ -67,6 +67,9 @@ Step Paste(std::string_view bytes, Key key = Key::V, unsigned modifiers = kContr
 Step Click(Component component);
 // The mouse wheel turned by `notches` with the pointer at the middle of the component.
 Step Wheel(Component component, int notches);
+// The component's context menu opened with the secondary button at its middle, its entries read
+// and the menu closed without a choice.
+Step ContextMenu(Component component);
 
 // Rows of the backend-difference table in docs/architecture.md that a scenario may rely on.
 // A scenario that names none must come out the same on both backends.
@@ -109,6 +112,9 @@ struct Outcome {
   std::vector<Component> inView = {};
   // What Memo2 holds while the box is shown, when not what it holds at the end.
   std::optional<ExpectedValues> memo2WhileBoxShown = std::nullopt;
+  // The entries that can be chosen in the one context menu the row opens, as the user reads
+  // them (without the mnemonic's "&" and the shortcut), or no menu opened.
+  std::optional<std::vector<std::string>> menu = std::nullopt;
 };
 
 struct Scenario {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files/IOCode.h"
 #include "tests/behaviour/Scenario.h"
@@ -163,6 +164,16 @@ const auto kScenarios = std::to_array<Scenario>({
       Press(Key::C, kControl), Click(kMemo1), Press(Key::A, kControl), Press(Key::V, kControl),
       Click(kButton1)},
      Converted(Lines({"9", "6", "6", "1", "7"}), Values({9, 12, 12, 1, 7}))},
+    // Memo2's menu offers what a read-only box can do, Copy and Select All, on both (the Win32
+    // control shows its other entries greyed: the Read-only box row of the difference table).
+    {.name = "Memo2_ContextMenu_OffersCopyAndSelectAll",
+     .steps = {Type(kWorkedExample), Click(kButton1), Click(kMemo2), Press(Key::Left, kShift),
+               ContextMenu(kMemo2)},
+     .expected = Outcome{.records = Values({9, 6, 6, 1, 7}),
+                         .memo1 = Lines({"9", "2", "4", "1", "7"}),
+                         .memo2 = Values({9, 6, 6, 1, 7}),
+                         .focus = kMemo2,
+                         .menu = std::vector<std::string>{"Copy", "Select All"}}},
     // Each toolkit's own undo: Qt's history takes back the last line typed, the EDIT control's
     // one level everything typed since the box was last changed otherwise.
     {.name = "Memo1_CtrlZ_UndoesTheLastTyping",

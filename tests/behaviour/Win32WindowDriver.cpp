@@ -215,6 +215,51 @@ class Win32WindowDriver final : public WindowDriver {
     }
   }
 
+  // The secondary button at the middle of the control: the control opens its menu, whose modal
+  // loop the timer's tick reads and ends.
+  void OpenContextMenuAt(TControl& control) override {
+    const INPUT move = PointerTo(control.Native().Window());
+    INPUT down = move;
+    down.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
+    INPUT up = move;
+    up.mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
+    const std::size_t menusBefore = Menus().size();
+    SendInputs({move, down, up});
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (Menus().size() == menusBefore && std::chrono::steady_clock::now() < giveUp) {
+      ProcessPendingMessages();
+      std::this_thread::sleep_for(kQuietTurn);
+    }
+    if (Menus().size() == menusBefore)
+      ADD_FAILURE() << "no context menu opened";
+  }
+
+  static BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
+    if (ClassOf(window) == L"#32768" && ::IsWindowVisible(window)) {
+      *reinterpret_cast<HWND*>(found) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  // The menu's entries by position, separators left out, and ends the menu's loop.
+  void ReadAndEndMenu(HWND window) {
+    auto* menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+    std::vector<std::pair<std::string, bool>> entries;
+    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
+    for (int at = 0; at < count; ++at) {
+      const UINT state = ::GetMenuState(menu, static_cast<UINT>(at), MF_BYPOSITION);
+      if ((state & MF_SEPARATOR) != 0)
+        continue;
+      std::array<wchar_t, 128> text{};
+      ::GetMenuStringW(menu, static_cast<UINT>(at), text.data(), static_cast<int>(text.size()),
+                       MF_BYPOSITION);
+      entries.emplace_back(win32::Utf8FromWide(text.data()),
+                           (state & (MF_GRAYED | MF_DISABLED)) == 0);
+    }
+    SeeMenu(entries);
+    ::EndMenu();
+  }
+
   static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
     if (ClassOf(window) == L"#32770" && ::IsWindowVisible(window)) {
       *reinterpret_cast<HWND*>(found) = window;
@@ -234,9 +279,17 @@ class Win32WindowDriver final : public WindowDriver {
   // it and presses OK. When no box is shown it finds none.
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Win32WindowDriver* self = current_;
+    if (self == nullptr || self->Form() == nullptr)
+      return;
+    HWND menu = nullptr;
+    if (::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindMenu,
+                            reinterpret_cast<LPARAM>(&menu)) == FALSE &&
+        menu != nullptr) {
+      self->ReadAndEndMenu(menu);
+      return;
+    }
     HWND box = nullptr;
-    if (self == nullptr || self->Form() == nullptr ||
-        ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindBox,
+    if (::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindBox,
                             reinterpret_cast<LPARAM>(&box)) != FALSE ||
         box == nullptr)
       return;

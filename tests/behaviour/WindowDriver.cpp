@@ -46,6 +46,9 @@ void WindowDriver::Play(const Step& step) {
     case Step::Action::Wheel:
       WheelAtTheMiddleOf(ControlOf(step.target), step.notches);
       break;
+    case Step::Action::ContextMenu:
+      OpenContextMenuAt(ControlOf(step.target));
+      break;
   }
   Settle();
 }
@@ -69,11 +72,29 @@ TControl& WindowDriver::ControlOf(Component component) const {
 void WindowDriver::Stop() {
   form_.reset();
   boxes_.clear();
+  menus_.clear();
   Settle();
 }
 
 void WindowDriver::SeeBox(std::string text, std::string caption) {
   boxes_.push_back(BoxSeen{std::move(text), std::move(caption), DisplayLines(*form_->Memo2)});
+}
+
+void WindowDriver::SeeMenu(const std::vector<std::pair<std::string, bool>>& entries) {
+  std::vector<std::string> enabled;
+  for (const auto& [entry, canBeChosen] : entries) {
+    if (!canBeChosen) {
+      continue;
+    }
+    std::string read;
+    for (const char c : entry.substr(0, entry.find('\t'))) {
+      if (c != '&') {
+        read += c;
+      }
+    }
+    enabled.push_back(read);
+  }
+  menus_.push_back(std::move(enabled));
 }
 
 std::vector<std::string> DisplayLines(TMemo& memo) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/behaviour/Scenario.h"
@@ -34,6 +35,8 @@ class WindowDriver {
   void Play(const Step& step);
   // The boxes shown since Start, in order.
   const std::vector<BoxSeen>& Boxes() const { return boxes_; }
+  // The context menus opened since Start, in order: the entries of each that can be chosen.
+  const std::vector<std::vector<std::string>>& Menus() const { return menus_; }
   // Destroys the form.
   void Stop();
   // Whether some of `control` lies in the part of the form's client that the window shows.
@@ -48,6 +51,9 @@ class WindowDriver {
  protected:
   // For the backend's box watcher: a box it found shown, before it closes it with OK.
   void SeeBox(std::string text, std::string caption);
+  // For the backend's menu reader: an entry as the menu gives it ("&" before the mnemonic, a tab
+  // before the shortcut), kept as the user reads it when it can be chosen.
+  void SeeMenu(const std::vector<std::pair<std::string, bool>>& entries);
 
  private:
   virtual void ShowActive(TForm1& form) = 0;
@@ -60,11 +66,15 @@ class WindowDriver {
   virtual void PutOnClipboard(std::string_view bytes) = 0;
   virtual void ClickAtTheMiddleOf(TControl& control) = 0;
   virtual void WheelAtTheMiddleOf(TControl& control, int notches) = 0;
+  // Opens the control's context menu as the secondary button does, reads it through SeeMenu and
+  // closes it.
+  virtual void OpenContextMenuAt(TControl& control) = 0;
   // Handles the events that input and the work it set off are still to deliver.
   virtual void Settle() = 0;
 
   std::unique_ptr<TForm1> form_;
   std::vector<BoxSeen> boxes_;
+  std::vector<std::vector<std::string>> menus_;
 };
 
 // The backend this test program is built for.
