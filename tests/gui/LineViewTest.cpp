@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,23 +306,52 @@ class LineViewTest : public QObject {
   }
 
   // A screen reader reads the view as a read-only text box: its text, caret and selection, and
-  // characters, words and screen rows around an offset (a row as the box shows it).
+  // the pieces around an offset as the stock box finds them (a row as the box shows it, without
+  // its break), at the end of the text too, and the next and previous pieces.
   void screenReadersReadTheText_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("where");  // at, before or after
-    QTest::addColumn<int>("offset");     // in "12 345\n78\n"
+    QTest::addColumn<int>("offset");     // in "12 345\n78. 9\n"
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("start");
+    constexpr int kEnd = 13;
     QTest::newRow("character at") << int(QAccessible::CharBoundary) << "at" << 1 << "2" << 1;
     QTest::newRow("a break is a character") << int(QAccessible::CharBoundary) << "at" << 6 << "\n"
                                             << 6;
     QTest::newRow("character after") << int(QAccessible::CharBoundary) << "after" << 0 << "2" << 1;
+    QTest::newRow("no character at the end")
+        << int(QAccessible::CharBoundary) << "at" << kEnd << "" << kEnd;
     QTest::newRow("word at") << int(QAccessible::WordBoundary) << "at" << 4 << "345" << 3;
-    QTest::newRow("word before") << int(QAccessible::WordBoundary) << "before" << 4 << " " << 2;
-    QTest::newRow("line at") << int(QAccessible::LineBoundary) << "at" << 4 << "12 345\n" << 0;
-    QTest::newRow("line before") << int(QAccessible::LineBoundary) << "before" << 8 << "12 345\n"
+    QTest::newRow("word at a space: the one before")
+        << int(QAccessible::WordBoundary) << "at" << 2 << "12" << 0;
+    QTest::newRow("word at a break: the one before")
+        << int(QAccessible::WordBoundary) << "at" << 6 << "345" << 3;
+    QTest::newRow("word before") << int(QAccessible::WordBoundary) << "before" << 4 << "12" << 0;
+    QTest::newRow("word after: past the space")
+        << int(QAccessible::WordBoundary) << "after" << 0 << "345" << 3;
+    QTest::newRow("line at") << int(QAccessible::LineBoundary) << "at" << 4 << "12 345" << 0;
+    QTest::newRow("line before") << int(QAccessible::LineBoundary) << "before" << 8 << "12 345"
                                  << 0;
-    QTest::newRow("line after") << int(QAccessible::LineBoundary) << "after" << 1 << "78\n" << 7;
+    QTest::newRow("line after") << int(QAccessible::LineBoundary) << "after" << 1 << "78. 9" << 7;
+    QTest::newRow("sentence at") << int(QAccessible::SentenceBoundary) << "at" << 8 << "78. " << 7;
+    QTest::newRow("sentence after")
+        << int(QAccessible::SentenceBoundary) << "after" << 7 << "9" << 11;
+    QTest::newRow("sentence at the end")
+        << int(QAccessible::SentenceBoundary) << "at" << kEnd << "" << kEnd;
+    QTest::newRow("sentence before the end")
+        << int(QAccessible::SentenceBoundary) << "before" << kEnd << "9" << 11;
+    QTest::newRow("paragraph at") << int(QAccessible::ParagraphBoundary) << "at" << 2 << "12 345"
+                                  << 0;
+    QTest::newRow("paragraph after")
+        << int(QAccessible::ParagraphBoundary) << "after" << 2 << "78. 9" << 7;
+    QTest::newRow("paragraph at the end")
+        << int(QAccessible::ParagraphBoundary) << "at" << kEnd << "" << kEnd;
+    QTest::newRow("paragraph after the last")
+        << int(QAccessible::ParagraphBoundary) << "after" << kEnd << "" << kEnd;
+    QTest::newRow("everything") << int(QAccessible::NoBoundary) << "at" << kEnd << "12 345\n78. 9\n"
+                                << 0;
+    QTest::newRow("nothing past the end")
+        << int(QAccessible::WordBoundary) << "at" << kEnd + 1 << "" << -1;
   }
   void screenReadersReadTheText() {
     QFETCH(int, type);
@@ -330,15 +360,21 @@ class LineViewTest : public QObject {
     QFETCH(QString, piece);
     QFETCH(int, start);
     tf::LineView& view = View();
-    view.setPlainText(QStringLiteral("12 345\n78\n"));
+    view.setPlainText(QStringLiteral("12 345\n78. 9\n"));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->role(), QAccessible::EditableText);
     QVERIFY(accessible->state().readOnly);
     QAccessibleTextInterface* text = accessible->textInterface();
     QVERIFY(text != nullptr);
-    QCOMPARE(text->characterCount(), 10);
-    QCOMPARE(text->text(0, 10), QStringLiteral("12 345\n78\n"));
+    // Edits are refused, as a read-only box refuses them.
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    editable->deleteText(0, 2);
+    editable->insertText(0, QStringLiteral("5"));
+    editable->replaceText(0, 2, QStringLiteral("6"));
+    QCOMPARE(text->characterCount(), 13);
+    QCOMPARE(text->text(0, 13), QStringLiteral("12 345\n78. 9\n"));
     view.SetSelection(tf::TextPlace{0, 3}, tf::TextPlace{1, 1});
     QCOMPARE(text->cursorPosition(), 8);
     int from = -1;
@@ -355,7 +391,24 @@ class LineViewTest : public QObject {
                             : text->textAfterOffset(offset, boundary, &pieceStart, &pieceEnd);
     QCOMPARE(got, piece);
     QCOMPARE(pieceStart, start);
-    QCOMPARE(pieceEnd, start + piece.size());
+    QCOMPARE(pieceEnd, start < 0 ? -1 : start + piece.size());
+  }
+
+  // After a run the caret is at the end of the listing, as in the stock box; a caret or anchor
+  // elsewhere stays where it is when lines are appended.
+  void aRunLeavesTheCaretAtTheEnd() {
+    tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
+    QPushButton& button = tf::test::ButtonIn(*form_);
+    QTest::mouseClick(form_->Native().window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button.mapTo(&form_->Native().window, button.rect().center()));
+    tf::LineView& view = View();
+    QCOMPARE(view.toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
+    QCOMPARE(view.Caret(), (tf::TextPlace{5, 0}));
+    QCOMPARE(view.Anchor(), view.Caret());
+    view.SetSelection(tf::TextPlace{1, 0}, tf::TextPlace{5, 0});
+    view.AppendLines("4\n");
+    QCOMPARE(view.Anchor(), (tf::TextPlace{1, 0}));
+    QCOMPARE(view.Caret(), (tf::TextPlace{6, 0}));
   }
 
   // A wrapped line is read a screen row at a time, the rows the box's display lines are.

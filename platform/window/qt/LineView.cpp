@@ -133,6 +133,7 @@ void LineView::AppendLines(std::string_view lines) {
   }
   const auto oldLastLine = static_cast<qsizetype>(breaks_.size());
   const qsizetype oldCount = QAccessible::isActive() ? CharacterCount() : 0;
+  const TextPlace oldEnd = End();
   Store(lines);
   // The last line of the old text has grown, and its rows with it.
   cache_.erase(oldLastLine);
@@ -140,6 +141,15 @@ void LineView::AppendLines(std::string_view lines) {
   if (QAccessible::isActive()) {
     QAccessibleTextInsertEvent inserted(this, static_cast<int>(oldCount), FromUtf8(lines));
     QAccessible::updateAccessibility(&inserted);
+  }
+  // A caret or anchor at the end stays at the end, as the stock box's do when text is inserted
+  // where they stand: after a run, the caret is at the end of the listing.
+  if (anchor_ == oldEnd || caret_ == oldEnd) {
+    if (anchor_ == oldEnd)
+      anchor_ = End();
+    if (caret_ == oldEnd)
+      caret_ = End();
+    SelectionChanged();
   }
 }
 
@@ -168,7 +178,7 @@ void LineView::Clear() {
   cache_.clear();
   topLine_ = 0;
   topRow_ = 0;
-  anchor_ = caret_ = TextPlace{};
+  anchor_ = caret_ = announcedCaret_ = announcedFirst_ = announcedLast_ = TextPlace{};
   TextChanged();
 }
 
@@ -186,9 +196,13 @@ void LineView::TextChanged() {
   viewport()->update();
 }
 
+TextPlace LineView::End() const {
+  return TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+}
+
 TextPlace LineView::Clamped(TextPlace place) const {
   if (place.line >= LineCount())
-    return TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+    return End();
   place.line = std::max<qsizetype>(place.line, 0);
   place.column = std::clamp(place.column, 0, static_cast<int>(LineText(place.line).size()));
   return place;
@@ -463,7 +477,7 @@ void LineView::SetSelection(TextPlace anchor, TextPlace caret) {
 
 void LineView::SelectAll() {
   anchor_ = TextPlace{};
-  caret_ = TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+  caret_ = End();
   EnsureCaretVisible();
   SelectionChanged();
   // The X11 selection holds what is selected, as in the stock box.
@@ -472,14 +486,27 @@ void LineView::SelectAll() {
     clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
 }
 
+// As the stock box tells screen readers: the caret when it has moved, and the selection when
+// there is one, or was, and it changed.
 void LineView::SelectionChanged() {
   RestartBlink();
-  if (QAccessible::isActive()) {
+  const TextPlace first = std::min(anchor_, caret_);
+  const TextPlace last = std::max(anchor_, caret_);
+  const bool caretMoved = caret_ != announcedCaret_;
+  const bool selectionChanged = (first != last || announcedFirst_ != announcedLast_) &&
+                                (first != announcedFirst_ || last != announcedLast_);
+  announcedCaret_ = caret_;
+  announcedFirst_ = first;
+  announcedLast_ = last;
+  if (!QAccessible::isActive())
+    return;
+  if (caretMoved) {
     QAccessibleTextCursorEvent moved(this, static_cast<int>(OffsetOf(caret_)));
     QAccessible::updateAccessibility(&moved);
-    const qsizetype from = OffsetOf(std::min(anchor_, caret_));
-    const qsizetype to = OffsetOf(std::max(anchor_, caret_));
-    QAccessibleTextSelectionEvent selection(this, static_cast<int>(from), static_cast<int>(to));
+  }
+  if (selectionChanged) {
+    QAccessibleTextSelectionEvent selection(this, static_cast<int>(OffsetOf(first)),
+                                            static_cast<int>(OffsetOf(last)));
     QAccessible::updateAccessibility(&selection);
   }
 }
@@ -541,19 +568,18 @@ TextPlace LineView::RowMoved(TextPlace from, int rows, bool toTheEnds) {
   return TextPlace{at.line, target.xToCursor(wantedX_)};
 }
 
-// The start or end of the row the place is on: the end of a row that wraps at a space stands
-// before that space, so that it is still on the row.
-TextPlace LineView::RowStart(TextPlace place, bool end) {
+// The row the place is on, as columns: the end of a row that wraps at a space stands before that
+// space, so that it is still on the row.
+std::pair<int, int> LineView::RowAround(TextPlace place) {
   QTextLayout& layout = LayoutOf(place.line);
   const QTextLine row = layout.lineForTextPosition(place.column);
-  if (!end)
-    return TextPlace{place.line, row.textStart()};
-  int column = row.textStart() + row.textLength();
-  if (row.lineNumber() + 1 < layout.lineCount() && column > row.textStart() &&
-      layout.text().at(column - 1).isSpace()) {
-    --column;
+  const int start = row.textStart();
+  int end = start + row.textLength();
+  if (row.lineNumber() + 1 < layout.lineCount() && end > start &&
+      layout.text().at(end - 1).isSpace()) {
+    --end;
   }
-  return TextPlace{place.line, column};
+  return {start, end};
 }
 
 void LineView::keyPressEvent(QKeyEvent* event) {
@@ -639,16 +665,16 @@ void LineView::keyPressEvent(QKeyEvent* event) {
         to = RowMoved(caret_, -PageRows(), false);
         break;
       case kRowStart:
-        to = RowStart(caret_, false);
+        to = TextPlace{caret_.line, RowAround(caret_).first};
         break;
       case kRowEnd:
-        to = RowStart(caret_, true);
+        to = TextPlace{caret_.line, RowAround(caret_).second};
         break;
       case kTextStart:
         to = TextPlace{};
         break;
       case kTextEnd:
-        to = TextPlace{LineCount() - 1, static_cast<int>(LineText(LineCount() - 1).size())};
+        to = End();
         break;
       default:
         break;
@@ -790,50 +816,25 @@ void LineView::mouseDoubleClickEvent(QMouseEvent* event) {
 QString LineView::TextBetween(TextPlace first, TextPlace last) const {
   if (last <= first)
     return {};
-  // The bytes in one piece: lines already end at "\n" in the buffer.
-  const auto byteOf = [this](TextPlace place) {
-    const std::string_view line = LineBytes(place.line);
-    const auto lineStart = static_cast<std::size_t>(line.data() - text_.data());
-    if (ascii_)
-      return lineStart + static_cast<std::size_t>(place.column);
-    return lineStart + static_cast<std::size_t>(FromUtf8(line).left(place.column).toUtf8().size());
-  };
-  const std::size_t from = byteOf(first);
-  return FromUtf8(std::string_view(text_).substr(from, byteOf(last) - from));
+  const std::string_view firstLine = LineBytes(first.line);
+  const std::string_view lastLine = LineBytes(last.line);
+  if (ascii_) {  // columns are bytes: one piece of the buffer, its breaks in it
+    const char* from = firstLine.data() + first.column;
+    return FromUtf8(
+        std::string_view(from, static_cast<std::size_t>(lastLine.data() + last.column - from)));
+  }
+  // Columns in UTF-16 units, which may fall inside a pair: the ends are cut in UTF-16.
+  if (first.line == last.line)
+    return LineText(first.line).mid(first.column, last.column - first.column);
+  const char* const breakAfterFirst = firstLine.data() + firstLine.size();
+  const std::string_view between(breakAfterFirst,
+                                 static_cast<std::size_t>(lastLine.data() - breakAfterFirst));
+  return LineText(first.line).mid(first.column) + FromUtf8(between) +
+         LineText(last.line).left(last.column);
 }
 
 QString LineView::SelectedText() const {
   return TextBetween(std::min(anchor_, caret_), std::max(anchor_, caret_));
-}
-
-std::pair<qsizetype, qsizetype> LineView::PieceAround(qsizetype offset, Piece piece) {
-  const TextPlace place = PlaceAt(offset);
-  const qsizetype lineStart = offset - place.column;
-  const QString text = LineText(place.line);
-  const int length = static_cast<int>(text.size());
-  const bool lastLine = place.line + 1 == LineCount();
-  if (piece == Piece::Row) {
-    const QTextLine row = LayoutOf(place.line).lineForTextPosition(place.column);
-    const int end = row.textStart() + row.textLength();
-    // The line's last row ends with its break.
-    const bool withBreak = row.lineNumber() + 1 == LayoutOf(place.line).lineCount() && !lastLine;
-    return {lineStart + row.textStart(), lineStart + end + (withBreak ? 1 : 0)};
-  }
-  if (place.column == length)  // the break, a piece of its own
-    return {offset, lastLine ? offset : offset + 1};
-  if (piece == Piece::Character) {
-    const bool pair = text.at(place.column).isHighSurrogate() && place.column + 1 < length;
-    return {offset, offset + (pair ? 2 : 1)};
-  }
-  // The word boundaries' piece that holds the character at `offset`: a word, or the spaces or
-  // punctuation between two.
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-  finder.setPosition(place.column);
-  const qsizetype start = finder.isAtBoundary() ? place.column : finder.toPreviousBoundary();
-  finder.setPosition(place.column);
-  const qsizetype end = finder.toNextBoundary();
-  return {lineStart + std::max<qsizetype>(start, 0),
-          lineStart + (end > place.column ? end : place.column + 1)};
 }
 
 // Plain text only: the boxes hold plain text, and nothing else is offered.
@@ -908,141 +909,6 @@ TextPlace LineView::PlaceAt(qsizetype offset) const {
       return TextPlace{line, static_cast<int>(std::min(offset, length))};
     offset -= length + 1;
   }
-}
-
-namespace {
-
-// A read-only text box to screen readers: its text, caret and selection, and where each
-// character is drawn.
-class AccessibleLineView : public QAccessibleWidget, public QAccessibleTextInterface {
- public:
-  explicit AccessibleLineView(LineView* view)
-      : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface)
-      return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
-    state.multiLine = true;
-    state.selectableText = true;
-    return state;
-  }
-  QString text(QAccessible::Text which) const override {
-    if (which == QAccessible::Value)
-      return View().toPlainText();
-    return QAccessibleWidget::text(which);
-  }
-
-  void selection(int index, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-    if (index != 0 || View().Anchor() == View().Caret())
-      return;
-    const qsizetype from = View().OffsetOf(std::min(View().Anchor(), View().Caret()));
-    const qsizetype to = View().OffsetOf(std::max(View().Anchor(), View().Caret()));
-    *startOffset = static_cast<int>(from);
-    *endOffset = static_cast<int>(to);
-  }
-  int selectionCount() const override { return View().Anchor() == View().Caret() ? 0 : 1; }
-  void addSelection(int startOffset, int endOffset) override {
-    setSelection(0, startOffset, endOffset);
-  }
-  void removeSelection(int index) override {
-    if (index == 0)
-      View().SetSelection(View().Caret(), View().Caret());
-  }
-  void setSelection(int index, int startOffset, int endOffset) override {
-    if (index == 0)
-      View().SetSelection(View().PlaceAt(startOffset), View().PlaceAt(endOffset));
-  }
-  int cursorPosition() const override { return static_cast<int>(View().OffsetOf(View().Caret())); }
-  void setCursorPosition(int position) override {
-    const TextPlace place = View().PlaceAt(position);
-    View().SetSelection(place, place);
-  }
-  QString text(int startOffset, int endOffset) const override {
-    return View().TextBetween(View().PlaceAt(startOffset), View().PlaceAt(endOffset));
-  }
-  // By character, word and screen row the view answers from the one line concerned; by
-  // sentence and paragraph, Qt's own rules over the whole text.
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                       int* endOffset) const override {
-    const auto piece = PieceOf(type);
-    if (!piece)
-      return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
-    return Answer(View().PieceAround(offset, *piece), startOffset, endOffset);
-  }
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                           int* endOffset) const override {
-    const auto piece = PieceOf(type);
-    if (!piece)
-      return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
-    const qsizetype start = View().PieceAround(offset, *piece).first;
-    if (start == 0)
-      return Answer({0, 0}, startOffset, endOffset);
-    return Answer(View().PieceAround(start - 1, *piece), startOffset, endOffset);
-  }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                          int* endOffset) const override {
-    const auto piece = PieceOf(type);
-    if (!piece)
-      return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
-    const qsizetype end = View().PieceAround(offset, *piece).second;
-    if (end >= View().CharacterCount())
-      return Answer({end, end}, startOffset, endOffset);
-    return Answer(View().PieceAround(end, *piece), startOffset, endOffset);
-  }
-  int characterCount() const override { return static_cast<int>(View().CharacterCount()); }
-  QRect characterRect(int offset) const override {
-    const QRect rect = View().CharacterRect(View().PlaceAt(offset));
-    return rect.isEmpty() ? QRect()
-                          : QRect(View().viewport()->mapToGlobal(rect.topLeft()), rect.size());
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = View().viewport()->mapFromGlobal(point);
-    if (!View().viewport()->rect().contains(local))
-      return -1;
-    return static_cast<int>(View().OffsetOf(View().PlaceAtPoint(local)));
-  }
-  void scrollToSubstring(int startIndex, int /*endIndex*/) override {
-    const TextPlace place = View().PlaceAt(startIndex);
-    View().SetSelection(place, place);
-  }
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return {};
-  }
-
- private:
-  LineView& View() const { return *static_cast<LineView*>(widget()); }
-  static std::optional<LineView::Piece> PieceOf(QAccessible::TextBoundaryType type) {
-    switch (type) {
-      case QAccessible::CharBoundary:
-        return LineView::Piece::Character;
-      case QAccessible::WordBoundary:
-        return LineView::Piece::Word;
-      case QAccessible::LineBoundary:
-        return LineView::Piece::Row;
-      default:
-        return std::nullopt;
-    }
-  }
-  QString Answer(std::pair<qsizetype, qsizetype> piece, int* startOffset, int* endOffset) const {
-    *startOffset = static_cast<int>(piece.first);
-    *endOffset = static_cast<int>(piece.second);
-    return View().TextBetween(View().PlaceAt(piece.first), View().PlaceAt(piece.second));
-  }
-};
-
-}  // namespace
-
-QAccessibleInterface* LineView::AccessibleInterface(const QString& /*className*/, QObject* object) {
-  // Qt asks once for each class name of the object's meta-objects; the cast alone decides.
-  auto* const view = qobject_cast<LineView*>(object);
-  return view != nullptr ? new AccessibleLineView(view) : nullptr;
 }
 
 }  // namespace tf

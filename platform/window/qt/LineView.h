@@ -78,10 +78,9 @@ class LineView : public QAbstractScrollArea {
   qsizetype CharacterCount() const;
   qsizetype OffsetOf(TextPlace place) const;
   TextPlace PlaceAt(qsizetype offset) const;
-  // The character, word or screen row around `offset`, as [start, end) offsets: a line break
-  // is a character and a word of its own, and ends the last row of its line.
-  enum class Piece { Character, Word, Row };
-  std::pair<qsizetype, qsizetype> PieceAround(qsizetype offset, Piece piece);
+  // The screen row `place` is on, as its first column and the column past its end; a row that
+  // wraps at a space ends before that space, as the stock box's row end does.
+  std::pair<int, int> RowAround(TextPlace place);
   // The place drawn nearest to `point` (viewport coordinates), and the rectangle of the
   // character at `place`.
   TextPlace PlaceAtPoint(QPoint point);
@@ -115,6 +114,7 @@ class LineView : public QAbstractScrollArea {
   // Appends `bytes` (UTF-8, lines separated by "\n") to the storage, nothing else.
   void Store(std::string_view bytes);
   void TextChanged();
+  TextPlace End() const;  // the place after the last character
   TextPlace Clamped(TextPlace place) const;
   void FollowWidthAndFont();
   void LayoutChanged();
@@ -132,7 +132,6 @@ class LineView : public QAbstractScrollArea {
   void MoveCaret(TextPlace to, bool keepAnchor);
   TextPlace Moved(TextPlace from, int key, bool byWord);
   TextPlace RowMoved(TextPlace from, int rows, bool toTheEnds);
-  TextPlace RowStart(TextPlace place, bool end);
   void SelectionChanged();
   void RestartBlink();
   QMimeData* MimeDataOfSelection() const;
@@ -154,6 +153,10 @@ class LineView : public QAbstractScrollArea {
   int topRow_ = 0;  // rows of topLine_ above the view
   TextPlace anchor_;
   TextPlace caret_;
+  // The caret and selection as screen readers were last told of them.
+  TextPlace announcedCaret_;
+  TextPlace announcedFirst_;
+  TextPlace announcedLast_;
   qreal wantedX_ = -1;  // the caret's x that row moves keep, or none
   bool caretShown_ = true;
   bool syncingScrollBar_ = false;
