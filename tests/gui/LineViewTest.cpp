@@ -31,9 +31,18 @@ struct Press {
 };
 using Presses = QList<Press>;
 
+// A wheel event (its angle and pixel deltas) or, when `key` is set, a key.
+struct Scroll {
+  int angle;
+  int pixels;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Presses)
+Q_DECLARE_METATYPE(QList<Scroll>)
 
 class LineViewTest : public QObject {
   Q_OBJECT
@@ -150,6 +159,20 @@ class LineViewTest : public QObject {
         << wrapped << Presses{{Qt::Key_Down, shift}, {Qt::Key_Down, shift}, {Qt::Key_Down, shift}};
     QTest::newRow("Shift+PageDown past a short text")
         << lines << Presses{{Qt::Key_PageDown, shift}};
+    QTest::newRow("Up on the first row stays")
+        << lines << Presses{{Qt::Key_Right, {}}, {Qt::Key_Up, {}}};
+    QTest::newRow("PageUp on the first page: the first row")
+        << lines << Presses{{Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_PageUp, {}}};
+    QTest::newRow("Down on the last row keeps the selection")
+        << lines
+        << Presses{
+               {Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, shift}, {Qt::Key_Down, {}}};
+    QTest::newRow("PageDown on the last row keeps the selection")
+        << lines
+        << Presses{
+               {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Left, shift}, {Qt::Key_PageDown, {}}};
+    QTest::newRow("PageDown twice")
+        << many << Presses{{Qt::Key_PageDown, {}}, {Qt::Key_PageDown, {}}};
     QTest::newRow("Shift+PageDown and PageUp") << many
                                                << Presses{{Qt::Key_PageDown, {}},
                                                           {Qt::Key_PageDown, shift},
@@ -281,10 +304,94 @@ class LineViewTest : public QObject {
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(topLine() > 150);
     QVERIFY(view.viewport()->rect().contains(view.CharacterRect(view.Caret()).topLeft()));
-    QVERIFY(!wheel(-1));  // the last row is shown already
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.verticalScrollBar()->setValue(50);
     QCOMPARE(topLine(), 50);
+  }
+
+  // Wheels and the keys that only scroll move the view as the stock box's: small angles add up,
+  // pixel deltas alone move nothing, Ctrl does nothing and Shift pages; an event that moves
+  // nothing goes on to the form.
+  void scrollsAsTheStockBox_data() {
+    QTest::addColumn<QList<Scroll>>("scrolls");
+    const auto wheels = [](int angle, int times, Qt::KeyboardModifiers modifiers = {}) {
+      return QList<Scroll>(times, Scroll{angle, 0, Qt::Key_unknown, modifiers});
+    };
+    QTest::newRow("a notch") << wheels(-120, 1);
+    QTest::newRow("15 eight times") << wheels(-15, 8);
+    QTest::newRow("30 five times") << wheels(-30, 5);
+    QTest::newRow("40 three times, then back") << wheels(-40, 3) + wheels(40, 2);
+    QTest::newRow("up at the top") << wheels(15, 3);
+    QTest::newRow("pixel deltas only")
+        << QList<Scroll>(4, Scroll{0, -30, Qt::Key_unknown, Qt::NoModifier});
+    QTest::newRow("Ctrl") << wheels(-120, 2, Qt::ControlModifier);
+    QTest::newRow("Shift") << wheels(-120, 1, Qt::ShiftModifier);
+    QTest::newRow("Shift, small") << wheels(-40, 2, Qt::ShiftModifier);
+    QTest::newRow("many notches") << wheels(-1200, 1);
+    const auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+      return QList<Scroll>(times, Scroll{0, 0, key, modifiers});
+    };
+    QTest::newRow("Space") << keys(Qt::Key_Space, {}, 2);
+    QTest::newRow("Shift+Space") << keys(Qt::Key_Space, {}, 3) +
+                                        keys(Qt::Key_Space, Qt::ShiftModifier, 1);
+    QTest::newRow("Ctrl+Down") << keys(Qt::Key_Down, Qt::ControlModifier, 2);
+    QTest::newRow("Alt+Down, Alt+Up")
+        << keys(Qt::Key_Down, Qt::AltModifier, 3) + keys(Qt::Key_Up, Qt::AltModifier, 1);
+    QTest::newRow("page down") << keys(Qt::Key_PageDown, {}, 3);
+    QTest::newRow("to the end") << keys(Qt::Key_End, Qt::ControlModifier, 1) + wheels(-120, 1) +
+                                       keys(Qt::Key_Space, {}, 1);
+  }
+  void scrollsAsTheStockBox() {
+    QFETCH(QList<Scroll>, scrolls);
+    tf::LineView& view = View();
+    QString text;
+    for (int i = 0; i < 60; ++i)
+      text += QString::number(i) + u'\n';
+    view.setPlainText(text);
+    stock_->setPlainText(text);
+    const auto topLine = [this, &view](QWidget* box) {
+      return box == &view ? view.PlaceAtPoint(QPoint(5, 2)).line
+                          : stock_->cursorForPosition(QPoint(5, 2)).blockNumber();
+    };
+    for (QWidget* box : {static_cast<QWidget*>(&view), static_cast<QWidget*>(stock_.get())}) {
+      box->setFocus();
+      QString taken;
+      for (const Scroll& scroll : scrolls) {
+        if (scroll.key != Qt::Key_unknown) {
+          QTest::keyClick(box, scroll.key, scroll.modifiers);
+          continue;
+        }
+        QWidget& surface = box == &view ? *view.viewport() : *stock_->viewport();
+        const QPointF at(10, 10);
+        QWheelEvent event(at, surface.mapToGlobal(at), QPoint(0, scroll.pixels),
+                          QPoint(0, scroll.angle), Qt::NoButton, scroll.modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&surface, &event);
+        taken += event.isAccepted() ? u'+' : u'-';
+      }
+      box->setProperty("taken", taken);
+    }
+    QCOMPARE(topLine(&view), topLine(stock_.get()));
+    QCOMPARE(view.property("taken"), stock_->property("taken"));
+    QCOMPARE(view.OffsetOf(view.Caret()), stock_->textCursor().position());
+  }
+
+  // The Menu key's menu opens where the window asks the focused box for its caret: at the
+  // caret, as in the stock box, not at the box's centre.
+  void theCaretIsWhereTheStockBoxsIs() {
+    tf::LineView& view = View();
+    view.setPlainText(QStringLiteral("12\n345\n"));
+    stock_->setPlainText(QStringLiteral("12\n345\n"));
+    for (QWidget* box : {static_cast<QWidget*>(&view), static_cast<QWidget*>(stock_.get())}) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Down);
+      QTest::keyClick(box, Qt::Key_End);
+    }
+    // The stock box's rectangle reaches a pixel further up and to the left.
+    const QPoint caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    const QPoint stockCaret = stock_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QVERIFY2((caret - stockCaret).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(caret.x()).arg(caret.y())));
   }
 
   // A key the view does not use goes on to the form, as from the stock read-only box.

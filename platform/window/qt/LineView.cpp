@@ -292,8 +292,12 @@ int LineView::RowOf(TextPlace place) {
   return row.isValid() ? row.lineNumber() : 0;
 }
 
-int LineView::PageRows() const {
-  return std::max(1, static_cast<int>(std::ceil(viewport()->height() / rowHeight_)));
+qreal LineView::TopMargin() const {
+  return topLine_ == 0 && topRow_ == 0 ? margin_ : 0;
+}
+
+int LineView::ScrollPageRows() const {
+  return std::max(0, static_cast<int>((viewport()->height() - 2 * margin_ - 1) / rowHeight_));
 }
 
 int LineView::VisibleRows() const {
@@ -308,7 +312,7 @@ void LineView::UpdateScrollBar() {
   syncingScrollBar_ = true;
   QScrollBar& bar = *verticalScrollBar();
   bar.setRange(0, static_cast<int>(std::min<qsizetype>(LineCount() - 1, INT_MAX)));
-  bar.setPageStep(VisibleRows());
+  bar.setPageStep(ScrollPageRows());
   bar.setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
   syncingScrollBar_ = false;
 }
@@ -321,16 +325,29 @@ void LineView::scrollContentsBy(int /*dx*/, int /*dy*/) {
   viewport()->update();
 }
 
+// Down only while more rows than a scroll page remain from the top: at the bottom the last row
+// stands above the bottom margin, as the stock box's scroll range ends.
+bool LineView::CanScrollDown() {
+  return RowsFromTop(ScrollPageRows()) > ScrollPageRows();
+}
+
+int LineView::RowsFromTopTo(TextPlace place) {
+  int rows = -topRow_;
+  for (qsizetype line = topLine_; line < place.line; ++line)
+    rows += RowCountOf(line);
+  return rows + RowOf(place);
+}
+
+int LineView::RowsFromTop(int limit) {
+  int rows = -topRow_;
+  for (qsizetype line = topLine_; line < LineCount() && rows <= limit; ++line)
+    rows += RowCountOf(line);
+  return rows;
+}
+
 int LineView::ScrollRows(int rows) {
   int moved = 0;
-  // Down only while rows below the view remain: the last row stays at the bottom.
-  const auto rowsBelowTop = [this](int limit) {
-    int count = -topRow_;
-    for (qsizetype line = topLine_; line < LineCount() && count <= limit; ++line)
-      count += RowCountOf(line);
-    return count;
-  };
-  for (; rows > 0 && rowsBelowTop(VisibleRows()) > VisibleRows(); --rows, ++moved) {
+  for (; rows > 0 && CanScrollDown(); --rows, ++moved) {
     if (topRow_ + 1 < RowCountOf(topLine_)) {
       ++topRow_;
     } else {
@@ -353,17 +370,20 @@ int LineView::ScrollRows(int rows) {
   return moved;
 }
 
+// As the stock box: a caret row whose bottom reaches the view's is brought up to be the last
+// row shown whole; one above the view becomes the top row.
 void LineView::EnsureCaretVisible() {
   const TextPlace caretRow{caret_.line, RowOf(caret_)};
   if (caretRow < TextPlace{topLine_, topRow_}) {
     topLine_ = caretRow.line;
     topRow_ = caretRow.column;
   } else {
+    const qreal shown = viewport()->height() - TopMargin();
     int rows = -topRow_;  // rows from the top of the view to the caret's
-    for (qsizetype line = topLine_; line < caretRow.line && rows < VisibleRows(); ++line)
+    for (qsizetype line = topLine_; line < caretRow.line && rows * rowHeight_ < shown; ++line)
       rows += RowCountOf(line);
     rows += caretRow.column;
-    if (rows < VisibleRows())
+    if ((rows + 1) * rowHeight_ < shown)
       return;
     topLine_ = caretRow.line;
     topRow_ = caretRow.column;
@@ -373,16 +393,50 @@ void LineView::EnsureCaretVisible() {
   viewport()->update();
 }
 
+// As the stock box's scroll bar takes a wheel: angles add up across events, three rows a notch
+// (the system's setting), at most a page at once; Shift scrolls a page whatever the angle.
+// Ctrl would zoom a stock box's font given in points; the form's is in pixels, which it leaves
+// alone, so Ctrl with the wheel does nothing. An event that moves nothing and leaves nothing
+// owing goes on to the form.
 void LineView::wheelEvent(QWheelEvent* event) {
   if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn && verticalScrollBar()->isVisible()) {
     QAbstractScrollArea::wheelEvent(event);
     return;
   }
-  // As the stock box's hidden scroll bar does: taken only when it scrolls, so a wheel at the
-  // end of the text goes on to the form.
-  const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-  const int rows = -notches * QApplication::wheelScrollLines();
-  event->setAccepted(rows != 0 && ScrollRows(rows) != 0);
+  const QPoint angle = event->angleDelta();
+  if (std::abs(angle.x()) > std::abs(angle.y())) {  // a wrapped box has nothing to the side
+    event->ignore();
+    return;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    event->accept();
+    return;
+  }
+  const qreal notches = angle.y() / qreal{QWheelEvent::DefaultDeltasPerStep};
+  const int page = ScrollPageRows();
+  int rowsUp = 0;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    rowsUp = std::clamp(static_cast<int>(notches * page), -page, page);
+    wheelRows_ = 0;
+  } else {
+    const qreal rows = QApplication::wheelScrollLines() * notches;
+    if (wheelRows_ != 0 && rows * wheelRows_ < 0)  // the wheel turned the other way
+      wheelRows_ = 0;
+    wheelRows_ += rows;
+    rowsUp = std::clamp(static_cast<int>(wheelRows_), -page, page);
+    wheelRows_ -= static_cast<int>(wheelRows_);
+    if (rowsUp == 0) {
+      const bool canMove = wheelRows_ > 0 ? topLine_ > 0 || topRow_ > 0 : CanScrollDown();
+      if (!canMove)
+        wheelRows_ = 0;
+      event->setAccepted(wheelRows_ != 0);
+      return;
+    }
+  }
+  const bool moved = ScrollRows(-rowsUp) != 0;
+  if (!moved)
+    wheelRows_ = 0;
+  event->setAccepted(moved);
 }
 
 // ---- painting -------------------------------------------------------------------------------
@@ -393,7 +447,7 @@ void LineView::paintEvent(QPaintEvent* event) {
   // The selection in the inactive colours while the box has not the focus, as the stock box
   // draws it; the form makes those the background's, which hides it.
   const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
-                                     : hasFocus() ? QPalette::Active
+                                     : focused_   ? QPalette::Active
                                                   : QPalette::Inactive;
   const QPalette& colours = palette();
   painter.setPen(colours.color(group, QPalette::Text));
@@ -403,24 +457,26 @@ void LineView::paintEvent(QPaintEvent* event) {
   const TextPlace first = std::min(anchor_, caret_);
   const TextPlace last = std::max(anchor_, caret_);
   const QRect clip = event->rect();
-  qreal top = -topRow_ * rowHeight_;
-  for (qsizetype line = topLine_; line < LineCount() && top < viewport()->height(); ++line) {
-    QTextLayout& layout = LayoutOf(line);
-    const qreal height = layout.lineCount() * rowHeight_;
-    if (top + height >= clip.top()) {
+  ForEachShownLine([&](qsizetype line, QTextLayout& layout, qreal top) {
+    if (top >= viewport()->height())
+      return false;
+    if (top + layout.lineCount() * rowHeight_ >= clip.top()) {
       QList<QTextLayout::FormatRange> ranges;
       if (first != last && first.line <= line && line <= last.line) {
+        // A selection that goes on past the line holds its break, which the layout draws as
+        // the stock box's does: one more position past the text.
         const int start = first.line == line ? first.column : 0;
-        const int end = last.line == line ? last.column : static_cast<int>(layout.text().size());
+        const int end =
+            last.line == line ? last.column : static_cast<int>(layout.text().size()) + 1;
         ranges.append(QTextLayout::FormatRange{start, end - start, selected});
       }
       const QPointF at(margin_, top);
       layout.draw(&painter, at, ranges, clip);
-      if (line == caret_.line && hasFocus() && caretShown_)
+      if (line == caret_.line && focused_ && caretShown_)
         layout.drawCursor(&painter, at, caret_.column, 1);
     }
-    top += height;
-  }
+    return true;
+  });
 }
 
 void LineView::resizeEvent(QResizeEvent* event) {
@@ -438,7 +494,7 @@ void LineView::changeEvent(QEvent* event) {
 void LineView::RestartBlink() {
   caretShown_ = true;
   const int flash = QApplication::cursorFlashTime();
-  if (hasFocus() && flash > 0)
+  if (focused_ && flash > 0)
     blink_.start(flash / 2, this);
   else
     blink_.stop();
@@ -456,11 +512,14 @@ void LineView::timerEvent(QTimerEvent* event) {
 }
 
 void LineView::focusInEvent(QFocusEvent* event) {
+  focused_ = true;
   QAbstractScrollArea::focusInEvent(event);
   RestartBlink();
 }
 
+// Also while a menu is open: the selection is drawn inactive and the caret hidden.
 void LineView::focusOutEvent(QFocusEvent* event) {
+  focused_ = false;
   QAbstractScrollArea::focusOutEvent(event);
   RestartBlink();
 }
@@ -519,53 +578,87 @@ void LineView::MoveCaret(TextPlace to, bool keepAnchor) {
   SelectionChanged();
 }
 
+// Left and Right move as the text is drawn, as the stock box's do: in a right-to-left line Left
+// goes on in the text. Past either end of a line, on to the next or previous line in the text.
 TextPlace LineView::Moved(TextPlace from, int key, bool byWord) {
-  const QTextLayout::CursorMode mode =
-      byWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
   QTextLayout& layout = LayoutOf(from.line);
-  const int length = static_cast<int>(layout.text().size());
-  if (key == Qt::Key_Right) {
-    if (from.column < length)
-      return TextPlace{from.line, layout.nextCursorPosition(from.column, mode)};
-    return from.line + 1 < LineCount() ? TextPlace{from.line + 1, 0} : from;
+  const bool rightToLeft = layout.text().isRightToLeft();
+  const bool forward = (key == Qt::Key_Right) != rightToLeft;
+  int column = from.column;
+  if (byWord) {
+    column = forward ? layout.nextCursorPosition(column, QTextLayout::SkipWords)
+                     : layout.previousCursorPosition(column, QTextLayout::SkipWords);
+  } else {
+    column = key == Qt::Key_Right ? layout.rightCursorPosition(column)
+                                  : layout.leftCursorPosition(column);
   }
-  if (from.column > 0)
-    return TextPlace{from.line, layout.previousCursorPosition(from.column, mode)};
+  if (column != from.column)
+    return TextPlace{from.line, column};
+  if (forward)
+    return from.line + 1 < LineCount() ? TextPlace{from.line + 1, 0} : from;
   if (from.line == 0)
     return from;
   return TextPlace{from.line - 1, static_cast<int>(LineText(from.line - 1).size())};
 }
 
-// Past the last row, a move by one row goes to the end of the text, and a move by pages
-// stops on the last row; before the first, both go to the start.
-TextPlace LineView::RowMoved(TextPlace from, int rows, bool toTheEnds) {
+// `rows` rows down (negative: up) from the row of `from`, at most to the first or last row, at
+// the x the caret keeps for row moves.
+TextPlace LineView::RowMoved(TextPlace from, int rows) {
   QTextLayout& layout = LayoutOf(from.line);
   const QTextLine row = layout.lineForTextPosition(from.column);
   if (wantedX_ < 0)
     wantedX_ = row.cursorToX(from.column);
   TextPlace at{from.line, row.lineNumber()};  // a line and a row of it
   for (; rows > 0; --rows) {
-    if (at.column + 1 < RowCountOf(at.line)) {
+    if (at.column + 1 < RowCountOf(at.line))
       ++at.column;
-    } else if (at.line + 1 < LineCount()) {
+    else if (at.line + 1 < LineCount())
       at = TextPlace{at.line + 1, 0};
-    } else if (toTheEnds) {
-      return TextPlace{at.line, static_cast<int>(LineText(at.line).size())};
-    } else {
+    else
       break;
-    }
   }
   for (; rows < 0; ++rows) {
-    if (at.column > 0) {
+    if (at.column > 0)
       --at.column;
-    } else if (at.line > 0) {
+    else if (at.line > 0)
       at = TextPlace{at.line - 1, RowCountOf(at.line - 1) - 1};
-    } else {
-      return TextPlace{};
-    }
+    else
+      break;
   }
   const QTextLine target = LayoutOf(at.line).lineAt(at.column);
   return TextPlace{at.line, target.xToCursor(wantedX_)};
+}
+
+// A page key as the stock box's: the view moves down by the rows it shows whole, or up by its
+// height in rows, but not down where the rest of the text shows whole already. The rows moved
+// (negative: up), or none when that last page is shown.
+std::optional<int> LineView::PageScrolled(bool down) {
+  if (!down)
+    return ScrollRows(-VisibleRows());
+  const qreal shown = viewport()->height() - TopMargin();
+  const int shownWhole = static_cast<int>(shown / rowHeight_);
+  if (RowsFromTop(shownWhole) * rowHeight_ + margin_ <= shown)
+    return std::nullopt;
+  return ScrollRows(shownWhole);
+}
+
+// The caret goes to the row at its place in the view after the page (down: the first whose top
+// is not above the caret's was, so the top margin that scrolls away takes it a row further); on
+// the first page, or on the last page, to the first or last row instead.
+TextPlace LineView::PageMoved(bool down) {
+  EnsureCaretVisible();
+  if (!down) {
+    if (topLine_ == 0 && topRow_ == 0)
+      return RowMoved(caret_, -INT_MAX);
+    return RowMoved(caret_, *PageScrolled(false));
+  }
+  const int caretRow = RowsFromTopTo(caret_);
+  const qreal caretTop = TopMargin() + caretRow * rowHeight_;
+  const std::optional<int> scrolled = PageScrolled(true);
+  if (!scrolled)
+    return RowMoved(caret_, INT_MAX);
+  const auto rowThere = static_cast<int>(std::ceil((caretTop - TopMargin()) / rowHeight_));
+  return RowMoved(caret_, *scrolled + rowThere - caretRow);
 }
 
 // The row the place is on, as columns: the end of a row that wraps at a space stands before that
@@ -582,162 +675,54 @@ std::pair<int, int> LineView::RowAround(TextPlace place) {
   return {start, end};
 }
 
-void LineView::keyPressEvent(QKeyEvent* event) {
-  if (const std::optional<bool> forward = ControlTabDirection(*event)) {
-    focusNextPrevChild(*forward);
-    return;
-  }
-  if (event->matches(QKeySequence::Copy)) {
-    Copy();
-    return;
-  }
-  if (event->matches(QKeySequence::SelectAll)) {
-    SelectAll();
-    return;
-  }
-  struct Move {
-    QKeySequence::StandardKey move;
-    QKeySequence::StandardKey select;
-    int what;  // an arrow key, or Home/End, PageUp/PageDown and their Ctrl forms below
-  };
-  enum : int {
-    kRowStart = 1,
-    kRowEnd,
-    kTextStart,
-    kTextEnd,
-    kPageUp,
-    kPageDown,
-    kWordLeft,
-    kWordRight
-  };
-  static constexpr Move kMoves[] = {
-      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Qt::Key_Right},
-      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Qt::Key_Left},
-      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, kWordRight},
-      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, kWordLeft},
-      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Qt::Key_Down},
-      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Qt::Key_Up},
-      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, kRowStart},
-      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, kRowEnd},
-      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, kTextStart},
-      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kTextEnd},
-      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, kPageUp},
-      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, kPageDown},
-  };
-  for (const Move& move : kMoves) {
-    const bool select = event->matches(move.select);
-    if (!select && !event->matches(move.move))
-      continue;
-    const bool vertical = move.what == Qt::Key_Up || move.what == Qt::Key_Down ||
-                          move.what == kPageUp || move.what == kPageDown;
-    if (!vertical)
-      wantedX_ = -1;
-    TextPlace to = caret_;
-    switch (move.what) {
-      case Qt::Key_Right:
-      case Qt::Key_Left:
-        // A move without Shift from a selection goes to its end on that side.
-        if (!select && anchor_ != caret_)
-          to = move.what == Qt::Key_Right ? std::max(anchor_, caret_) : std::min(anchor_, caret_);
-        else
-          to = Moved(caret_, move.what, false);
-        break;
-      case kWordRight:
-        to = Moved(caret_, Qt::Key_Right, true);
-        break;
-      case kWordLeft:
-        to = Moved(caret_, Qt::Key_Left, true);
-        break;
-      case Qt::Key_Down:
-        to = RowMoved(caret_, 1, true);
-        break;
-      case Qt::Key_Up:
-        to = RowMoved(caret_, -1, true);
-        break;
-      // A page is every row the view shows, the one cut at the bottom included: that one is the
-      // top row after the move, and the caret keeps its place in the view.
-      case kPageDown:
-        ScrollRows(PageRows());
-        to = RowMoved(caret_, PageRows(), false);
-        break;
-      case kPageUp:
-        ScrollRows(-PageRows());
-        to = RowMoved(caret_, -PageRows(), false);
-        break;
-      case kRowStart:
-        to = TextPlace{caret_.line, RowAround(caret_).first};
-        break;
-      case kRowEnd:
-        to = TextPlace{caret_.line, RowAround(caret_).second};
-        break;
-      case kTextStart:
-        to = TextPlace{};
-        break;
-      case kTextEnd:
-        to = End();
-        break;
-      default:
-        break;
-    }
-    MoveCaret(to, select);
-    if (select) {
-      QClipboard& clipboard = *QApplication::clipboard();
-      if (clipboard.supportsSelection() && anchor_ != caret_)
-        clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
-    }
-    event->accept();
-    return;
-  }
-  // Typing, Enter, Escape and every other key: nothing here, so they go on to the form as from
-  // the stock read-only box.
-  event->ignore();
-}
-
-bool LineView::event(QEvent* event) {
-  // A key the box moves by is the box's, before any shortcut of the window takes it.
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
-      event->accept();
-      return true;
-    }
-  }
-  return QAbstractScrollArea::event(event);
-}
-
 // ---- mouse ----------------------------------------------------------------------------------
 
-TextPlace LineView::PlaceAtPoint(QPoint point) {
-  qreal top = -topRow_ * rowHeight_;
+QRect LineView::CaretRect() {
+  const QRect character = CharacterRect(caret_);
+  return QRect(character.topLeft(), QSize(1, character.height()));
+}
+
+template <typename Visit>
+void LineView::ForEachShownLine(Visit visit) {
+  qreal top = TopMargin() - topRow_ * rowHeight_;
   for (qsizetype line = topLine_; line < LineCount(); ++line) {
     QTextLayout& layout = LayoutOf(line);
-    const qreal height = layout.lineCount() * rowHeight_;
-    if (point.y() < top + height || line + 1 == LineCount()) {
-      const int row = std::clamp(static_cast<int>(std::floor((point.y() - top) / rowHeight_)), 0,
-                                 layout.lineCount() - 1);
-      return TextPlace{line, layout.lineAt(row).xToCursor(point.x() - margin_)};
-    }
-    top += height;
+    if (!visit(line, layout, top))
+      return;
+    top += layout.lineCount() * rowHeight_;
   }
-  return TextPlace{LineCount() - 1, 0};
+}
+
+TextPlace LineView::PlaceAtPoint(QPoint point) {
+  TextPlace place = End();
+  ForEachShownLine([&](qsizetype line, QTextLayout& layout, qreal top) {
+    if (point.y() >= top + layout.lineCount() * rowHeight_ && line + 1 < LineCount())
+      return true;
+    const int row = std::clamp(static_cast<int>(std::floor((point.y() - top) / rowHeight_)), 0,
+                               layout.lineCount() - 1);
+    place = TextPlace{line, layout.lineAt(row).xToCursor(point.x() - margin_)};
+    return false;
+  });
+  return place;
 }
 
 QRect LineView::CharacterRect(TextPlace place) {
-  qreal top = -topRow_ * rowHeight_;
-  for (qsizetype line = topLine_; line < LineCount() && top < viewport()->height(); ++line) {
-    QTextLayout& layout = LayoutOf(line);
-    if (line == place.line) {
-      const QTextLine row = layout.lineForTextPosition(place.column);
-      if (!row.isValid())
-        return {};
+  QRect rect;
+  ForEachShownLine([&](qsizetype line, QTextLayout& layout, qreal top) {
+    if (top >= viewport()->height())
+      return false;
+    if (line != place.line)
+      return true;
+    const QTextLine row = layout.lineForTextPosition(place.column);
+    if (row.isValid()) {
       const qreal x = row.cursorToX(place.column);
       const int next = layout.nextCursorPosition(place.column);
       const qreal right = next > place.column ? row.cursorToX(next) : x + 1;
-      return QRectF(margin_ + x, top + row.y(), right - x, rowHeight_).toAlignedRect();
+      rect = QRectF(margin_ + x, top + row.y(), right - x, rowHeight_).toAlignedRect();
     }
-    top += layout.lineCount() * rowHeight_;
-  }
-  return {};
+    return false;
+  });
+  return rect;
 }
 
 void LineView::mousePressEvent(QMouseEvent* event) {
@@ -867,6 +852,16 @@ QMenu* LineView::CreateContextMenu(QWidget* parent) {
   all->setEnabled(!text_.empty());
   connect(all, &QAction::triggered, this, [this] { SelectAll(); });
   return menu;
+}
+
+// Where the caret is, in the view's own coordinates: the window opens the menu of the Menu key
+// there, and an input method would place itself by it.
+QVariant LineView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query != Qt::ImCursorRectangle)
+    return QAbstractScrollArea::inputMethodQuery(query);
+  // Lines are laid out as they are first asked for, which changes no text or place.
+  const QRect caret = const_cast<LineView*>(this)->CaretRect();  // NOLINT
+  return QRect(viewport()->mapTo(this, caret.topLeft()), caret.size());
 }
 
 void LineView::contextMenuEvent(QContextMenuEvent* event) {

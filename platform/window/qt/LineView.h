@@ -11,6 +11,7 @@
 #include <QTextOption>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -85,9 +86,29 @@ class LineView : public QAbstractScrollArea {
   // character at `place`.
   TextPlace PlaceAtPoint(QPoint point);
   QRect CharacterRect(TextPlace place);
+  QRect CaretRect();
+  // The caret's rectangle (Qt::ImCursorRectangle) in the view's coordinates, where the window
+  // opens the Menu key's menu.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;  // a pixel wide, where the caret is drawn (none when out of view)
 
   // Qt's accessibility factory for the view: a read-only text box with a text interface.
   static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
+
+  // The caret motions the keys make (each a row of the key table).
+  enum class Motion {
+    CharacterLeft,
+    CharacterRight,
+    WordLeft,
+    WordRight,
+    RowUp,
+    RowDown,
+    RowStart,
+    RowEnd,
+    TextStart,
+    TextEnd,
+    PageUp,
+    PageDown,
+  };
 
  protected:
   bool event(QEvent* event) override;
@@ -120,18 +141,30 @@ class LineView : public QAbstractScrollArea {
   void LayoutChanged();
   int RowWidth() const;
   qreal RowHeight() const { return rowHeight_; }
-  int VisibleRows() const;  // rows shown whole
-  int PageRows() const;     // rows shown, whole or cut at the bottom
+  int VisibleRows() const;     // rows the view's height holds whole
+  int ScrollPageRows() const;  // the stock box's scroll page: rows above the bottom margin
+  qreal TopMargin() const;     // shown above the first row only at the top of the text
   QTextLayout& LayoutOf(qsizetype line);
   int RowCountOf(qsizetype line);
   int RowOf(TextPlace place);
+  // Calls `visit(line, layout, top)` for each line from the top of the view on, `top` the
+  // viewport y of its first row, until `visit` returns false or the text ends.
+  template <typename Visit>
+  void ForEachShownLine(Visit visit);
   // Moves the top of the view by `rows` rows (negative: up), within the text; the rows moved.
   int ScrollRows(int rows);
+  bool CanScrollDown();
+  // Rows from the top of the view to the end of the text, counted to one past `limit` at most.
+  int RowsFromTop(int limit);
+  int RowsFromTopTo(TextPlace place);  // from the top of the view, which is above `place`
   void EnsureCaretVisible();
   void UpdateScrollBar();
   void MoveCaret(TextPlace to, bool keepAnchor);
   TextPlace Moved(TextPlace from, int key, bool byWord);
-  TextPlace RowMoved(TextPlace from, int rows, bool toTheEnds);
+  TextPlace Moved(Motion motion, bool select);  // where a motion of the keys takes the caret
+  TextPlace RowMoved(TextPlace from, int rows);
+  std::optional<int> PageScrolled(bool down);
+  TextPlace PageMoved(bool down);
   void SelectionChanged();
   void RestartBlink();
   QMimeData* MimeDataOfSelection() const;
@@ -157,8 +190,11 @@ class LineView : public QAbstractScrollArea {
   TextPlace announcedCaret_;
   TextPlace announcedFirst_;
   TextPlace announcedLast_;
-  qreal wantedX_ = -1;  // the caret's x that row moves keep, or none
+  qreal wantedX_ = -1;
+  qreal wheelRows_ = 0;  // rows a wheel turned that are not yet scrolled (positive: up)  // the
+                         // caret's x that row moves keep, or none
   bool caretShown_ = true;
+  bool focused_ = false;  // has the focus, no menu of its own open over it
   bool syncingScrollBar_ = false;
   mutable qsizetype characterCount_ = -1;  // of a text that is not ASCII, or not known
   QBasicTimer blink_;
