@@ -534,10 +534,11 @@ void LineView::SetSelection(TextPlace anchor, TextPlace caret) {
   SelectionChanged();
 }
 
+// As in the stock box, the view stays where it is.
 void LineView::SelectAll() {
   anchor_ = TextPlace{};
   caret_ = End();
-  EnsureCaretVisible();
+  pageY_ = -1;
   SelectionChanged();
   // The X11 selection holds what is selected, as in the stock box.
   QClipboard& clipboard = *QApplication::clipboard();
@@ -572,6 +573,7 @@ void LineView::SelectionChanged() {
 
 void LineView::MoveCaret(TextPlace to, bool keepAnchor) {
   caret_ = to;
+  pageY_ = -1;
   if (!keepAnchor)
     anchor_ = to;
   EnsureCaretVisible();
@@ -642,23 +644,27 @@ std::optional<int> LineView::PageScrolled(bool down) {
   return ScrollRows(shownWhole);
 }
 
-// The caret goes to the row at its place in the view after the page (down: the first whose top
-// is not above the caret's was, so the top margin that scrolls away takes it a row further); on
-// the first page, or on the last page, to the first or last row instead.
+// The caret goes to the row at its place in the view after the page: down, the first whose top
+// is not above the caret's was (so the top margin that scrolls away takes it a row further); up,
+// the last whose top is not below it; at least a row. That place is kept over the page moves
+// that follow, as the stock box keeps it. On the first page, or on the last, the caret goes to
+// the first or last row instead.
 TextPlace LineView::PageMoved(bool down) {
   EnsureCaretVisible();
-  if (!down) {
-    if (topLine_ == 0 && topRow_ == 0)
-      return RowMoved(caret_, -INT_MAX);
-    return RowMoved(caret_, *PageScrolled(false));
-  }
   const int caretRow = RowsFromTopTo(caret_);
-  const qreal caretTop = TopMargin() + caretRow * rowHeight_;
-  const std::optional<int> scrolled = PageScrolled(true);
+  const qreal caretY = pageY_ >= 0 ? pageY_ : TopMargin() + caretRow * rowHeight_;
+  keptPageY_ = caretY;
+  if (!down && topLine_ == 0 && topRow_ == 0)
+    return RowMoved(caret_, -INT_MAX);
+  const std::optional<int> scrolled = PageScrolled(down);
   if (!scrolled)
     return RowMoved(caret_, INT_MAX);
-  const auto rowThere = static_cast<int>(std::ceil((caretTop - TopMargin()) / rowHeight_));
-  return RowMoved(caret_, *scrolled + rowThere - caretRow);
+  const qreal rowsThere = (caretY - TopMargin()) / rowHeight_;
+  if (down)
+    return RowMoved(caret_,
+                    std::max(1, *scrolled + static_cast<int>(std::ceil(rowsThere)) - caretRow));
+  return RowMoved(caret_,
+                  std::min(-1, *scrolled + static_cast<int>(std::floor(rowsThere)) - caretRow));
 }
 
 // The row the place is on, as columns: the end of a row that wraps at a space stands before that

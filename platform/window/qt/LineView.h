@@ -89,7 +89,8 @@ class LineView : public QAbstractScrollArea {
   QRect CaretRect();
   // The caret's rectangle (Qt::ImCursorRectangle) in the view's coordinates, where the window
   // opens the Menu key's menu.
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;  // a pixel wide, where the caret is drawn (none when out of view)
+  QVariant inputMethodQuery(Qt::InputMethodQuery query)
+      const override;  // a pixel wide, where the caret is drawn (none when out of view)
 
   // Qt's accessibility factory for the view: a read-only text box with a text interface.
   static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
@@ -191,8 +192,10 @@ class LineView : public QAbstractScrollArea {
   TextPlace announcedFirst_;
   TextPlace announcedLast_;
   qreal wantedX_ = -1;
-  qreal wheelRows_ = 0;  // rows a wheel turned that are not yet scrolled (positive: up)  // the
-                         // caret's x that row moves keep, or none
+  qreal pageY_ = -1;      // the caret's y in the view that page moves keep, or none
+  qreal keptPageY_ = -1;  // that y as the page move under way found it
+  qreal wheelRows_ = 0;   // rows a wheel turned that are not yet scrolled (positive: up)  // the
+                          // caret's x that row moves keep, or none
   bool caretShown_ = true;
   bool focused_ = false;  // has the focus, no menu of its own open over it
   bool syncingScrollBar_ = false;

@@ -105,9 +105,14 @@ void LineView::keyPressEvent(QKeyEvent* event) {
       wantedX_ = -1;
     const TextPlace to = Moved(key.motion, select);
     // A row or page move that finds no other row leaves caret and selection as they were.
-    if (IsVertical(key.motion) && to.line == caret_.line && RowOf(to) == RowOf(caret_))
+    if (IsVertical(key.motion) && to.line == caret_.line && RowOf(to) == RowOf(caret_)) {
+      if (key.motion == Motion::PageUp || key.motion == Motion::PageDown)
+        pageY_ = keptPageY_;
       return;
+    }
     MoveCaret(to, select);
+    if (key.motion == Motion::PageUp || key.motion == Motion::PageDown)
+      pageY_ = keptPageY_;
     if (select) {
       QClipboard& clipboard = *QApplication::clipboard();
       if (clipboard.supportsSelection() && anchor_ != caret_)
