@@ -93,95 +93,32 @@ struct Difference {
 };
 
 // Still to be changed in the view:
-constexpr Difference kTopMargin{
-    "top margin",
-    "the view draws its first row at the top edge, the stock box a document margin lower"};
-constexpr Difference kCaretAfterARun{
-    "caret after a run",
-    "the view leaves the caret at the start, the stock box ends with it at the end of the text"};
-constexpr Difference kUpAndPgupOnTheFirstRow{
-    "Up and PgUp on the first row",
-    "the view moves the caret to the start of the text, the stock box leaves it where it is"};
-constexpr Difference kAPageOf11Rows{"a page of 11 rows",
-                                    "the view pages by every row it shows, the cut one included; "
-                                    "the stock box by the rows shown whole"};
-constexpr Difference kSpaceAndShiftSpace{
-    "Space and Shift+Space", "the view leaves them to the form; the stock box pages down and up"};
-constexpr Difference kCtrlAndAltWithArrows{
-    "Ctrl and Alt with arrows",
-    "the view leaves Ctrl+Up, Ctrl+Down and the Alt arrows to the form; the stock box takes them, "
-    "and scrolls a row by Ctrl or Alt with Up and Down"};
-constexpr Difference kArrowsInRightToLeftLines{
-    "arrows in right-to-left lines",
-    "the view moves logically, the stock box visually (Right moves left in a right-to-left run)"};
-constexpr Difference kSelectAllScrolls{
-    "Select All scrolls",
-    "the view scrolls to the caret at the end; the stock box selects all and keeps its place"};
-constexpr Difference kAMouseSelectionScrolls{
-    "a mouse selection scrolls",
-    "the view scrolls to the caret at the far end of a word or line the mouse selects; the stock "
-    "box keeps its place"};
 constexpr Difference kRowsInFallbackFonts{
     "rows in fallback fonts",
     "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
     "fallback font its own height"};
-constexpr Difference kSelectedRowEnds{
-    "selected row ends",
-    "the view paints a selection over the characters only; the stock box paints a selected line "
-    "break, and a wrapped row the selection goes on past, to the right edge"};
-constexpr Difference kWheelBelowANotch{"wheel below a notch",
-                                       "the view drops what is left of a notch (120) and so "
-                                       "ignores smaller steps; the stock box adds them up"};
-constexpr Difference kTheWheelAtTheEnd{"the wheel at the end",
-                                       "the stock box scrolls on by the wheel until its last line "
-                                       "is the last whole row; the view stops one row before"};
-constexpr Difference kShiftWheel{"Shift+wheel",
-                                 "the view scrolls three rows; the stock box a page"};
-constexpr Difference kCtrlWheelStock{
-    "Ctrl+wheel, stock",
-    "the stock read-only box zooms its font, which the box's fixed window font rules out; the "
-    "view scrolls three rows, where it should do nothing"};
-constexpr Difference kAutoScrollWhileHeld{
-    "auto-scroll while held",
-    "the view scrolls a drag out of the box only while the mouse moves; the stock box on a timer "
-    "while the button is held still"};
 constexpr Difference kTripleClickThenDrag{
     "triple click then drag", "the view extends by characters; the stock box by whole lines"};
 constexpr Difference kWordsOfIdeographsAndEmoji{
     "words of ideographs and emoji",
     "the view takes one ideograph or emoji as a word; the stock box the run"};
-constexpr Difference kTheMenuAtTheCaret{
-    "the menu at the caret",
-    "the view opens its menu at the centre of the box; the stock box at the caret"};
-constexpr Difference kAnEditableTextInterface{
-    "an editable text interface", "the view has none; the stock box has one, which refuses edits"};
-constexpr Difference kTheSentenceAtTheEndHangs{
-    "the sentence at the end hangs",
-    "the view hands sentences to Qt's base textAtOffset, which loops for ever at the end offset"};
-constexpr Difference kSentencesAndParagraphsByQtSBase{
-    "sentences and paragraphs by Qt's base",
-    "the view hands them to Qt's base, whose pieces end after the line break and which answers -1 "
-    "before the first; the stock box ends them at the break"};
-constexpr Difference kNoBoundaryByQtSBase{
-    "no boundary by Qt's base",
-    "the view hands it to Qt's base, which answers nothing before and after an offset; the stock "
-    "box the whole text"};
-constexpr Difference kLinePiecesWithTheirBreak{
-    "line pieces with their break",
-    "the view's rows end after their line break; the stock box's before it"};
-constexpr Difference kALineBreakIsAWord{
-    "a line break is a word",
-    "the view answers a line break as a word of its own; the stock box answers the word before it"};
-constexpr Difference kTheWordAtASpace{
-    "the word at a space", "the view answers the spaces; the stock box the word that ends there"};
-constexpr Difference kHalfASurrogatePair{
-    "half a surrogate pair",
-    "asked at the second half of a pair, the view answers replacement characters (its text is "
-    "UTF-8); the stock box the half itself"};
-constexpr Difference kCharactersAfterACluster{
-    "characters after a cluster",
-    "after an emoji with a modifier, or a flag, the stock box answers the whole cluster, the view "
-    "one code point"};
+constexpr Difference kAMouseSelectionScrolls{
+    "a mouse selection scrolls",
+    "the view scrolls to the caret at the far end of a word or line the mouse selects; the stock "
+    "box keeps its place"};
+constexpr Difference kAutoScrollWhileHeld{
+    "auto-scroll while held",
+    "the view scrolls a drag out of the box only while the mouse moves; the stock box on a timer "
+    "while the button is held still"};
+constexpr Difference kArrowsInRightToLeftLines{
+    "arrows over a direction change",
+    "in a wrapped right-to-left line that holds a left-to-right run (a number, Latin letters), "
+    "Left from the row's end takes the view through the toolkit's visual steps of the line and "
+    "the stock box through its cursor's, which part at the run"};
+constexpr Difference kTopRowOverAWrappedLine{
+    "the top row over a wrapped line",
+    "brought to the end past a wrapped line, the stock box draws its top row a pixel lower than "
+    "the view"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kBeforeTheStartStock{
     "before the start, stock",
@@ -189,8 +126,10 @@ constexpr Difference kBeforeTheStartStock{
     "again; nothing is before the start, as the view answers"};
 constexpr Difference kAPieceAgainStock{
     "a piece again, stock",
-    "the stock box steps from a piece that ends at a line break, or back from the first, onto the "
-    "same piece and answers it again"};
+    "the stock box looks for the next piece at the end of the piece at the offset, and for the "
+    "previous one just before its start, and so finds the same word, row, sentence or paragraph "
+    "(or the whole text) again when it ends at a space or a line break; the view answers the next "
+    "or previous other piece"};
 
 // The rows a difference shows in: the check, the samples (comma-separated; empty: all) and what
 // the row does (empty: anything), as the row's data tag reads "sample: what".
@@ -202,155 +141,117 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {Check::State,
-     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
-     "at the end", &kTopMargin},
-    {Check::State, "", "at the top", &kTopMargin},
-    {Check::State, "", "after a run", &kCaretAfterARun},
-    {Check::Query, "", "caret after a run", &kCaretAfterARun},
-    {Check::State,
-     "numbers,empty lines,spaces,Cyrillic,CJK,emoji,fallback fonts,long unbroken line",
-     "Right, PgUp on the first page", &kUpAndPgupOnTheFirstRow},
-    {Check::State,
-     "numbers,empty lines,spaces,Cyrillic,CJK,emoji,fallback fonts,long unbroken line",
-     "Right, Up on the first row", &kUpAndPgupOnTheFirstRow},
-    {Check::State, "numbers,long unbroken line", "PgDn", &kAPageOf11Rows},
-    {Check::State, "numbers,long unbroken line", "PgDn x3", &kAPageOf11Rows},
-    {Check::State, "numbers,long unbroken line", "PgDn x3, PgUp", &kAPageOf11Rows},
-    {Check::State, "numbers,long unbroken line", "Shift+PgDn", &kAPageOf11Rows},
-    {Check::State, "numbers,long unbroken line", "Space", &kSpaceAndShiftSpace},
-    {Check::Taken, "", "Space", &kSpaceAndShiftSpace},
-    {Check::Taken, "", "Space, Shift+Space", &kSpaceAndShiftSpace},
-    {Check::State, "numbers,long unbroken line", "Alt+Down", &kCtrlAndAltWithArrows},
-    {Check::State, "numbers,long unbroken line", "Ctrl+Down x2", &kCtrlAndAltWithArrows},
-    {Check::State, "numbers,long unbroken line", "Ctrl+End, Alt+Up", &kCtrlAndAltWithArrows},
-    {Check::State, "numbers,long unbroken line", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithArrows},
-    {Check::Taken, "", "Alt+Down", &kCtrlAndAltWithArrows},
-    {Check::Taken, "", "Alt+Right, Alt+Left", &kCtrlAndAltWithArrows},
-    {Check::Taken, "", "Ctrl+Down x2", &kCtrlAndAltWithArrows},
-    {Check::Taken, "", "Ctrl+End, Alt+Up", &kCtrlAndAltWithArrows},
-    {Check::Taken, "", "Ctrl+End, Ctrl+Up", &kCtrlAndAltWithArrows},
-    {Check::State, "Arabic", "Ctrl+End, Ctrl+Shift+Left x2", &kArrowsInRightToLeftLines},
-    {Check::State, "Hebrew,Arabic", "Ctrl+Right x2", &kArrowsInRightToLeftLines},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Alt+Down", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Alt+Right, Alt+Left", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+A", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+Down x2", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Alt+Up", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Ctrl+Shift+Left x2",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Ctrl+Up", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Down on the last row",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Shift+Home, Shift+Up",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Shift+Left, PgDn on the last page",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts",
+     "Ctrl+End, Shift+Left, Shift+Down on the last row", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+Right x2", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Down x3", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Down, Ctrl+Shift+Home", &kRowsInFallbackFonts},
+    {Check::Painted, "emoji,fallback fonts", "End, Left x2", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3, PgUp", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Return, Escape, a digit",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Right x3", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Right x4, Home", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Right, PgUp on the first page",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Right, Up on the first row",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+Down x3", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+End", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+PgDn", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+Right x3", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+click", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Space", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "Space, Shift+Space", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 1", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 8", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,fallback fonts", "double click at the start", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,fallback fonts", "double click in the middle", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,fallback fonts", "double click, drag a row down",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "drag three rows down", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "triple click", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "triple click, drag two rows down",
+     &kRowsInFallbackFonts},
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
-    {Check::State, "Hebrew,Arabic", "Right x3", &kArrowsInRightToLeftLines},
-    {Check::State, "Hebrew,Arabic", "Shift+Right x3", &kArrowsInRightToLeftLines},
-    {Check::State, "numbers,long unbroken line", "Ctrl+A", &kSelectAllScrolls},
+    {Check::State, "long unbroken line", "at the end", &kTopRowOverAWrappedLine},
+    {Check::State, "numbers,empty lines,spaces,Cyrillic,Hebrew", "triple click, drag two rows down",
+     &kTripleClickThenDrag},
+    {Check::State, "CJK,emoji", "double click at the start", &kWordsOfIdeographsAndEmoji},
+    {Check::State, "CJK,emoji", "double click in the middle", &kWordsOfIdeographsAndEmoji},
+    {Check::State, "CJK,emoji", "double click, drag a row down", &kWordsOfIdeographsAndEmoji},
     {Check::State, "long unbroken line", "double click at the start", &kAMouseSelectionScrolls},
     {Check::State, "long unbroken line", "double click in the middle", &kAMouseSelectionScrolls},
     {Check::State, "long unbroken line", "double click, drag a row down", &kAMouseSelectionScrolls},
     {Check::State, "long unbroken line", "triple click", &kAMouseSelectionScrolls},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "", &kRowsInFallbackFonts},
-    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Ctrl+A", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
-     "Ctrl+End, Ctrl+Shift+Left x2", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK,long unbroken line",
-     "Ctrl+End, Shift+Home, Shift+Up", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,CJK", "Down, Ctrl+Shift+Home", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+Down x3",
-     &kSelectedRowEnds},
-    {Check::Painted, "empty lines,spaces,Cyrillic,Hebrew,CJK", "Shift+PgDn", &kSelectedRowEnds},
-    {Check::Painted, "empty lines", "Shift+Right x3", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,CJK", "Shift+click", &kSelectedRowEnds},
-    {Check::Painted, "empty lines", "drag out below, held still", &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "drag three rows down",
-     &kSelectedRowEnds},
-    {Check::Painted, "numbers,empty lines,spaces,Cyrillic,Hebrew,CJK", "triple click",
-     &kSelectedRowEnds},
-    {Check::Painted, "CJK", "triple click, drag two rows down", &kSelectedRowEnds},
-    {Check::State, "numbers,long unbroken line", "15 down x8", &kWheelBelowANotch},
-    {Check::State, "numbers,long unbroken line", "15 up x8 from the end", &kWheelBelowANotch},
-    {Check::State, "numbers,long unbroken line", "30 down x4", &kWheelBelowANotch},
-    {Check::State, "numbers,long unbroken line", "40 down x3", &kWheelBelowANotch},
-    {Check::State, "numbers,long unbroken line", "pixels 45 and angle 45 down x3",
-     &kWheelBelowANotch},
-    {Check::Taken, "numbers,long unbroken line", "15 down x8", &kWheelBelowANotch},
-    {Check::Taken, "numbers,long unbroken line", "15 up x8 from the end", &kWheelBelowANotch},
-    {Check::Taken, "numbers,long unbroken line", "30 down x4", &kWheelBelowANotch},
-    {Check::Taken, "numbers,long unbroken line", "40 down x3", &kWheelBelowANotch},
-    {Check::Taken, "numbers,long unbroken line", "pixels 45 and angle 45 down x3",
-     &kWheelBelowANotch},
-    {Check::State, "numbers,long unbroken line", "120 down at the end", &kTheWheelAtTheEnd},
-    {Check::Taken, "numbers,long unbroken line", "120 down at the end", &kTheWheelAtTheEnd},
-    {Check::State, "numbers,long unbroken line", "Shift+120 down", &kShiftWheel},
-    {Check::State, "numbers,long unbroken line", "Ctrl+120 down", &kCtrlWheelStock},
-    {Check::Taken, "empty lines", "Ctrl+120 down", &kCtrlWheelStock},
-    {Check::Taken, "numbers,empty lines,long unbroken line", "Ctrl+15 down x8", &kCtrlWheelStock},
+    {Check::State, "long unbroken line", "triple click, drag two rows down",
+     &kAMouseSelectionScrolls},
     {Check::State, "numbers,long unbroken line", "drag out below, held still",
      &kAutoScrollWhileHeld},
     {Check::Held, "numbers,long unbroken line", "drag out below, held still",
      &kAutoScrollWhileHeld},
-    {Check::State, "numbers,empty lines,spaces,Cyrillic,Hebrew,long unbroken line",
-     "triple click, drag two rows down", &kTripleClickThenDrag},
-    {Check::Answers, "CJK,emoji", "word at, the start", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "CJK,emoji", "double click at the start", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "CJK,emoji", "double click in the middle", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "CJK,emoji", "double click, drag a row down", &kWordsOfIdeographsAndEmoji},
-    {Check::Menu, "numbers,spaces,long unbroken line", "after Down x2, End", &kTheMenuAtTheCaret},
-    {Check::Menu, "numbers,spaces,long unbroken line", "at the start", &kTheMenuAtTheCaret},
-    {Check::Query, "", "editable text interface", &kAnEditableTextInterface},
-    {Check::Answers, "", "sentence at, the end", &kTheSentenceAtTheEndHangs},
-    {Check::Answers, "", "paragraph after, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph after, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph after, the end", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph after, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph at, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph at, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph at, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph before, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph before, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph before, the end", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "paragraph before, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence after, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence after, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence after, the end", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence after, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence at, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence at, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence at, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence before, inside lines", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence before, line breaks", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence before, the end", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "sentence before, the start", &kSentencesAndParagraphsByQtSBase},
-    {Check::Answers, "", "no boundary after, inside lines", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary after, line breaks", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary after, the end", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary after, the start", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary before, inside lines", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary before, line breaks", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary before, the end", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "no boundary before, the start", &kNoBoundaryByQtSBase},
-    {Check::Answers, "", "line at, inside lines", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "line at, line breaks", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
-     "line at, the start", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "line before, the end", &kLinePiecesWithTheirBreak},
-    {Check::Answers, "", "word after, inside lines", &kALineBreakIsAWord},
-    {Check::Answers, "", "word after, line breaks", &kALineBreakIsAWord},
-    {Check::Answers,
-     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
-     "word after, the start", &kALineBreakIsAWord},
-    {Check::Answers, "", "word at, line breaks", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, inside lines", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, line breaks", &kALineBreakIsAWord},
-    {Check::Answers, "", "word before, the end", &kALineBreakIsAWord},
-    {Check::Answers, "spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
-     "word at, inside lines", &kTheWordAtASpace},
-    {Check::Answers, "emoji,fallback fonts", "character at, inside lines", &kHalfASurrogatePair},
-    {Check::Answers, "emoji,fallback fonts", "character before, inside lines",
-     &kHalfASurrogatePair},
-    {Check::Answers, "emoji", "character before, line breaks", &kHalfASurrogatePair},
-    {Check::Answers, "emoji", "character after, inside lines", &kCharactersAfterACluster},
-    {Check::Answers, "emoji", "character after, line breaks", &kCharactersAfterACluster},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "paragraph before, the start", &kBeforeTheStartStock},
+    {Check::Answers, "", "sentence before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "word before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line after, inside lines", &kAPieceAgainStock},
     {Check::Answers, "", "line after, line breaks", &kAPieceAgainStock},
     {Check::Answers, "numbers,empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts",
      "line after, the start", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, inside lines", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, line breaks", &kAPieceAgainStock},
-    {Check::Answers, "", "line before, the start", &kAPieceAgainStock},
+    {Check::Answers,
+     "numbers,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "line before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "numbers,empty lines,spaces,Arabic,CJK,emoji,fallback fonts",
+     "line before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary after, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary after, the end", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary after, the start", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "no boundary before, the end", &kAPieceAgainStock},
+    {Check::Answers, "", "paragraph after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "paragraph after, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "paragraph after, the start", &kAPieceAgainStock},
+    {Check::Answers,
+     "numbers,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "paragraph before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "paragraph before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "sentence after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "sentence after, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "sentence after, the start", &kAPieceAgainStock},
+    {Check::Answers,
+     "numbers,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "sentence before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "sentence before, line breaks", &kAPieceAgainStock},
+    {Check::Answers, "", "word after, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "", "word after, line breaks", &kAPieceAgainStock},
+    {Check::Answers,
+     "empty lines,spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "word after, the start", &kAPieceAgainStock},
+    {Check::Answers, "spaces,Cyrillic,Hebrew,Arabic,CJK,emoji,fallback fonts,long unbroken line",
+     "word before, inside lines", &kAPieceAgainStock},
+    {Check::Answers, "empty lines,CJK,long unbroken line", "word before, line breaks",
+     &kAPieceAgainStock},
 };
 
 // Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.
@@ -518,8 +419,8 @@ class SideBySide {
       return {cursor.position(), cursor.anchor(), top.position(), stock_->cursorRect(top).top()};
     }
     tf::LineView& view = View();
-    const qsizetype top =
-        view.PieceAround(view.OffsetOf(view.PlaceAtPoint(Probe())), tf::LineView::Piece::Row).first;
+    const tf::TextPlace probed = view.PlaceAtPoint(Probe());
+    const qsizetype top = view.OffsetOf(tf::TextPlace{probed.line, view.RowAround(probed).first});
     return {static_cast<int>(view.OffsetOf(view.Caret())),
             static_cast<int>(view.OffsetOf(view.Anchor())), static_cast<int>(top),
             view.CharacterRect(view.PlaceAt(top)).top()};
