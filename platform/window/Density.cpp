@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/window/Backend.h"
-
 namespace tf {
 
 namespace {
@@ -34,10 +32,10 @@ DensityScale DensityScaleFor(int pixelsPerInch, int designFontPixels,
   return scale;
 }
 
-int ScreenPixelsPerInch() {
+int ScreenPixelsPerInch(int (*systemPixelsPerInch)()) {
   if (g_pixelsPerInchForTesting)
     return *g_pixelsPerInchForTesting;
-  const int pixelsPerInch = SystemPixelsPerInch();
+  const int pixelsPerInch = systemPixelsPerInch();
   return pixelsPerInch > 0 ? pixelsPerInch : kDesignPixelsPerInch;
 }
 

@@ -32,10 +32,11 @@ struct DensityScale {
 DensityScale DensityScaleFor(int pixelsPerInch, int designFontPixels,
                              const std::function<int(int pixels)>& textHeightAt);
 
-// The screen density the next form is created for, in pixels per inch: the screen's own
-// (SystemPixelsPerInch, from the backend), or the one a test sets so that the rule can be tested
-// on any screen.
-int ScreenPixelsPerInch();
+// The screen density the next form is created for, in pixels per inch: the screen's own, as
+// `systemPixelsPerInch` (the backend's SystemPixelsPerInch) says it (0 or less when the system
+// does not say: the design's), or the one a test sets so that the rule can be tested on any
+// screen.
+int ScreenPixelsPerInch(int (*systemPixelsPerInch)());
 void SetScreenPixelsPerInchForTesting(std::optional<int> pixelsPerInch);
 
 }  // namespace tf

@@ -57,9 +57,9 @@ TForm::TForm(std::string_view descriptionName, HandlerTable handlers)
   const FormDescription description = ParseFormDescription(StoredFormDescription(descriptionName));
   SetName(description.name);
   const FontDescription windowFont = description.font.value_or(FontDescription{});
-  const DensityScale density =
-      DensityScaleFor(ScreenPixelsPerInch(), DesignPixelsFromPoints(windowFont.points),
-                      [&](int pixels) { return impl_->TextHeightAt(windowFont, pixels); });
+  const DensityScale density = DensityScaleFor(
+      ScreenPixelsPerInch(SystemPixelsPerInch), DesignPixelsFromPoints(windowFont.points),
+      [&](int pixels) { return impl_->TextHeightAt(windowFont, pixels); });
   impl_->MakeWindow(*this, description, density);
   CreateComponents(description, density, handlers);
   ResolveBuddies(description);

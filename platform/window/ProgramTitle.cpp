@@ -6,7 +6,8 @@
 
 namespace tf {
 
-std::string TitleFromProgramPath(std::string_view path, char separator) {
+std::string TitleFromProgramPath(std::string_view path, char separator,
+                                 std::u16string (*lowerCase)(std::u16string_view)) {
   constexpr std::size_t kPathRoom = 255;  // a longer path is seen cut
   std::u16string name = Utf16FromUtf8(path).substr(0, kPathRoom);
   if (const std::size_t last = name.rfind(static_cast<char16_t>(separator));
@@ -21,7 +22,7 @@ std::string TitleFromProgramPath(std::string_view path, char separator) {
   const std::size_t first = pair ? 2 : 1;
   std::string title;
   AppendUtf8(std::u16string_view(name).substr(0, first), title);
-  AppendUtf8(LowerCaseBySystem(std::u16string_view(name).substr(first)), title);
+  AppendUtf8(lowerCase(std::u16string_view(name).substr(first)), title);
   return title;
 }
 

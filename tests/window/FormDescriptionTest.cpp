@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/window/FormDescription.h"
-#include "platform/window/Forms.h"
 #include "tests/support/RowName.h"
 
 namespace tf::test {
