@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "core/RecordBytes.h"
 
-constexpr std::size_t kRecordSize = 4;
+namespace {
 
 [[noreturn]] void Die(const char* what) {
   std::fprintf(stderr, "tf-bench-floor: %s: %s\n", what, std::strerror(errno));
@@ -63,16 +63,17 @@ class Calls {
       Die("fcntl");
   }
   void Write(std::int32_t value) {
-    if (::write(fd_, &value, kRecordSize) != static_cast<ssize_t>(kRecordSize))
+    if (::write(fd_, &value, tf::kRecordBytes) != static_cast<ssize_t>(tf::kRecordBytes))
       Die("write");
   }
   void Read() {
     std::int32_t value = 0;
-    if (::read(fd_, &value, kRecordSize) != static_cast<ssize_t>(kRecordSize))
+    if (::read(fd_, &value, tf::kRecordBytes) != static_cast<ssize_t>(tf::kRecordBytes))
       Die("read");
   }
   void Seek(std::int64_t record) {
-    if (::lseek(fd_, static_cast<off_t>(record) * static_cast<off_t>(kRecordSize), SEEK_SET) == -1)
+    if (::lseek(fd_, static_cast<off_t>(record) * static_cast<off_t>(tf::kRecordBytes), SEEK_SET) ==
+        -1)
       Die("lseek");
   }
   // The position query and the length query of one end test.
@@ -83,7 +84,7 @@ class Calls {
     struct stat status {};
     if (::fstat(fd_, &status) == -1)
       Die("fstat");
-    const auto size = static_cast<off_t>(kRecordSize);
+    const auto size = static_cast<off_t>(tf::kRecordBytes);
     return position / size >= status.st_size / size;
   }
 

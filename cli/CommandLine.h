@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/DataFile.h"
 #include "platform/files/FileServices.h"
 
 namespace tf::cli {
@@ -14,7 +15,7 @@ struct Options {
   // List: print the records of the existing data file, changing nothing.
   enum class Action { Run, List, Help, Version, UsageError };
   Action action = Action::Run;
-  std::string dataPath = "File.dat";
+  std::string dataPath{tf::kDataFileName};
   std::string inputPath = "-";  // "-" is standard input
   bool trace = false;
   // Also a data file whose length is no whole number of records is emptied and written.

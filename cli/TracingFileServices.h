@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/RecordBytes.h"
 #include "platform/files/FileServices.h"
 
 namespace tf::cli {
@@ -33,8 +34,6 @@ class TracingFileServices final : public FileServices {
  private:
   IOCode Report(IOCode code);
   std::int64_t RecordAt(std::int64_t offset) const { return offset / kRecordBytes; }
-
-  static constexpr std::int64_t kRecordBytes = 4;
 
   FileServices& inner_;
   std::FILE* log_;

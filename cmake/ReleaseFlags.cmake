@@ -9,6 +9,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT WIN32)
 endif()
 
 if(TF_DEBIAN_RELEASE)
+  # The optimisation is -O2, the one Debian builds its packages with (docs/performance.md
+  # measures it against -O3): the build type's -O3 is dropped, so one -O stands on the line.
+  string(REPLACE "-O3" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
   find_program(DPKG_BUILDFLAGS dpkg-buildflags)
   if(DPKG_BUILDFLAGS)
     # hardening=+all adds bindnow (-z now) to the defaults. Run in the source folder, so the
@@ -22,12 +25,10 @@ if(TF_DEBIAN_RELEASE)
     endforeach()
     message(STATUS "Release flags from dpkg-buildflags: ${TF_DPKG_CPPFLAGS} ${TF_DPKG_CXXFLAGS} "
                    "${TF_DPKG_LDFLAGS}")
-    # Its -O2 comes before the build type's -O3, which stays the optimisation the benchmarks
-    # measure.
     add_compile_options(${TF_DPKG_CPPFLAGS} ${TF_DPKG_CXXFLAGS})
     add_link_options(${TF_DPKG_LDFLAGS})
   else()
-    add_compile_options(-g -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -fstack-protector-strong
+    add_compile_options(-O2 -g -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -fstack-protector-strong
                         -Wformat -Werror=format-security)
     add_compile_definitions(_FORTIFY_SOURCE=2)
     add_link_options(-Wl,-z,relro -Wl,-z,now)

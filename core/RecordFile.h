@@ -45,7 +45,6 @@ class TRecordFile {
 
   FileState State() const noexcept { return state_; }
   const std::string& Name() const noexcept { return name_; }
-  std::uint32_t RecordSize() const noexcept { return recordSize_; }
   // Until the next Associate, every open must reach this file, whatever its name names by
   // then; another file is refused with io_code::kSharingViolation before anything is cut.
   // nullptr: whatever file the name names.

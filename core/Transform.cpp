@@ -12,8 +12,6 @@
 namespace tf {
 namespace {
 
-constexpr std::uint32_t kRecordSize = sizeof(std::int32_t);
-
 struct Extreme {
   std::int32_t value = 0;
   std::int64_t position = 0;
@@ -46,7 +44,7 @@ void ForEachRemainingRecord(TRecordFile& file, Visit visit) {
 // less" the first largest, with "strictly greater" the first smallest.
 template <typename Replaces>
 Extreme FindFirstExtreme(TRecordFile& file, Replaces replaces) {
-  file.OpenExisting(kRecordSize);
+  file.OpenExisting(kRecordBytes);
   CheckIO();
   Extreme best;
   file.ReadRecord(best.value);
@@ -64,7 +62,7 @@ Extreme FindFirstExtreme(TRecordFile& file, Replaces replaces) {
 // Opens the file afresh and places it on the record after position `lo`, even when the span
 // is empty.
 void OpenAtSpan(TRecordFile& file, std::int64_t lo) {
-  file.OpenExisting(kRecordSize);
+  file.OpenExisting(kRecordBytes);
   CheckIO();
   file.SeekRecord(lo);
   CheckIO();
@@ -96,7 +94,7 @@ void ListRecords(TRecordFile& file, OutputLines& output) {
 }
 
 void ListFile(TRecordFile& file, OutputLines& output) {
-  file.OpenExisting(kRecordSize);
+  file.OpenExisting(kRecordBytes);
   CheckIO();
   ListRecords(file, output);
 }
@@ -110,7 +108,7 @@ void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
   const RunLock lock(file, lockOptions);
   // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
   file.ExpectFile(lock.File());
-  file.CreateEmpty(kRecordSize);
+  file.CreateEmpty(kRecordBytes);
   CheckIO();
   WriteInput(file, input);
 
@@ -135,10 +133,10 @@ std::int64_t ListDataFile(TRecordFile& file, OutputLines& output, std::string_vi
   // The lock's open is the first: it makes no missing file, and fails as an open would.
   const RunLock lock(file, lockOptions, MissingDataFile::Fail);
   file.ExpectFile(lock.File());
-  file.OpenForReading(kRecordSize);
+  file.OpenForReading(kRecordBytes);
   CheckIO();
   ListRecords(file, output);
-  return lock.Length() % kRecordSize;
+  return lock.Length() % kRecordBytes;
 }
 
 }  // namespace tf

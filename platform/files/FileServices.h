@@ -1,6 +1,7 @@
-// The operating system's file services, reduced to the seven operations that the record file
-// needs. core/ reaches the file system only through this interface; each backend (posix/,
-// win32/) implements it once and reports failures as I/O codes in the Windows numbering.
+// The operating system's file services, reduced to the operations that the record file and the
+// transform's run lock need. core/ reaches the file system only through this interface; each
+// backend (posix/, win32/) implements it once and reports failures as I/O codes in the Windows
+// numbering.
 #pragma once
 
 #include <cstdint>
@@ -62,14 +63,21 @@ enum class Disposition {
   ReadExisting,  // as OpenExisting, but for reading only: nothing can be written through it
 };
 
+// What an open gives when the name reaches anything but a regular file (a FIFO, a device, a
+// socket, a pipe, a console): ERROR_ACCESS_DENIED, the code the system itself gives a folder
+// (CreateFile's answer, and EISDIR's row), so every data file that is not a file of records is
+// refused alike by every backend, with a text of the code table.
+inline constexpr IOCode kNotARegularFile = io_code::kAccessDenied;
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
 
   // Opens `name` for reading and writing (ReadExisting: reading only), shared with other
-  // readers and writers; position 0.
-  // With `sameAs`, the open must reach that file: any other is closed again untouched and
-  // refused with io_code::kSharingViolation, and an existing file is cut only after the check.
+  // readers and writers; position 0. Anything but a regular file is refused with
+  // kNotARegularFile. With `sameAs`, the open must reach that file: any other is closed again
+  // untouched and refused with io_code::kSharingViolation, and an existing file is cut only after
+  // the check.
   virtual IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
                       FileHandle& file) = 0;
   // One system read or write of up to `size` bytes at the current position; `transferred` is
@@ -89,7 +97,7 @@ class FileServices {
   // runs of our programs on one file apart, by whatever names or links they reach it; runs on
   // other files never wait. Waits while another run holds it: up to
   // `request.waitMilliseconds`, then io_code::kSharingViolation, or as long as it takes for
-  // kWaitForever. Anything but a regular file is refused at once with io_code::kAccessDenied,
+  // kWaitForever. Anything but a regular file is refused at once with kNotARegularFile,
   // without blocking on it. A file that cannot be opened is no failure when the file may be
   // made: `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no
   // locks there is none either: `lock.held` is false and `lock.reason` says why. `lock.length`

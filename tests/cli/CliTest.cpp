@@ -436,8 +436,8 @@ const SameFileCase kSameFileCases[]{
      {"--data", "in.txt"},
      "in.txt",
      "typed-files-cli: -: input file is the data file\n"},
-    // The listing or the trace written into the data file made it grow as fast as it was
-    // listed: a run that never ended and filled the disk.
+    // Catches a listing or a trace written into the data file, which grows it as fast as it is
+    // listed: a run that never ends and fills the disk.
     {"StandardOutputIsTheDataFile",
      {"--data", ".stdout", "in.txt"},
      nullptr,

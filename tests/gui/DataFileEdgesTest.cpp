@@ -116,8 +116,8 @@ class DataFileEdgesTest : public QObject {
   // Another run holds the data file's lock (the POSIX file services flock a descriptor of the
   // data file) for a while, and leaves a mark right before it lets go. A short hold: the click
   // waits for it and runs after the mark. A hold longer than the window's wait: the click gives
-  // up within a bound, shows the sharing-violation code, and the window goes on answering. Before,
-  // the click waited for good, with the window frozen.
+  // up within a bound, shows the sharing-violation code, and the window goes on answering.
+  // Catches a click that waits for good, with the window frozen.
   void clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock_data() {
     QTest::addColumn<int>("holdMilliseconds");
     QTest::addColumn<bool>("succeeds");

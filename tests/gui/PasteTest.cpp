@@ -84,7 +84,8 @@ class PasteTest : public QObject {
   }
 
   // The stock box also offers the selection as rich text, rendered at every copy: for a long
-  // selection, seconds and hundreds of megabytes. Before, the clipboard held text/html too.
+  // selection, seconds and hundreds of megabytes. Catches a copy that puts text/html (or any
+  // format but plain text) on the clipboard.
   void copyCarriesPlainTextOnly_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("key");

@@ -176,8 +176,8 @@ const CliFaultRow kCliFaults[] = {
      "typed-files-cli: File.dat: waiting for another run to end\nlock File.dat\ncreate File.dat\n",
      "9\n6\n6\n1\n7\n", kSmallRecords},
     // A file system that keeps no locks (flock answers ENOLCK, as on a network file system
-    // without its lock service): the run goes on, and says once that it is unlocked. Before, it
-    // went on without a word.
+    // without its lock service): the run goes on, and says once that it is unlocked. Catches a
+    // run that goes on unlocked without a word.
     {"FileSystemKeepsNoLocks",
      "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" LD_PRELOAD=\"$NO_LOCKS\" "
      "\"$CLI\" small.txt >out 2>err; echo $? >status",
@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliFault, testing::ValuesIn(kCliFaults), RowName()
 // A first run on big.txt is held in its listing by a reader that pauses for three seconds; a
 // second run on small.txt starts then. On the same file, by whatever name or link, the second
 // waits (saying so after a second), or gives up after --wait; on another file it never waits.
-// Before, the lock was the folder's: links from other folders ran together with wrong
-// listings, and another data file of the folder waited.
+// Catches a lock on anything but the file itself (its folder, its name): links from other
+// folders running together with wrong listings, another data file of the folder waiting.
 struct TwoRunsRow {
   const char* name;
   const char* setUp;  // shell commands run first
@@ -363,8 +363,8 @@ TEST_F(CliFolder, AListingWaitsForTheRunAndShowsWhatItLeft) {
 // Another process swaps the data file's name, a symbolic link, between the input and another
 // file as fast as it can while runs go on. Whatever the link names at each open, a run reads and
 // writes only the file it locked, and refuses its input as its data file: the input is never
-// emptied and no run succeeds with a wrong listing. Before, the check of the names raced with
-// the create, which emptied the input in about a third of the runs.
+// emptied and no run succeeds with a wrong listing. Catches a check of the names that races
+// with the create and so empties the input.
 TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
   const fs::path dir = dir_.Path();
   const std::string input = "9\n2\n4\n1\n7\n";

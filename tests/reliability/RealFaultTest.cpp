@@ -139,7 +139,7 @@ TEST_P(FileSizeLimit, StopsTheRunWhereTheLimitIs) {
   const SizeLimitRow& row = GetParam();
   const std::string path = dir_.File("File.dat");
   const std::string seen = RunInChild([&] {
-    // Ignored, SIGXFSZ no longer ends the process; the write reports EFBIG instead.
+    // Ignored, SIGXFSZ does not end the process; the write reports EFBIG instead.
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{row.limit, row.limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
@@ -171,8 +171,8 @@ TEST_F(TemporaryDirectoryTest, FileDatBeingAFolderIsRefusedAtTheCreate) {
 }
 
 // File.dat that is no file of records: the run stops at the create with 5, before any write,
-// and leaves the FIFO or device as it was. Before, a FIFO blocked the run for good and a link to
-// /dev/zero or /dev/urandom reported success with no records listed.
+// and leaves the FIFO or device as it was. Catches a FIFO that blocks the run for good and a
+// link to /dev/zero or /dev/urandom that reports success with no records listed.
 struct NotAFileRow {
   const char* name;
   const char* target;  // File.dat is a link to this; nullptr: File.dat is a FIFO
@@ -213,8 +213,8 @@ int leasedDescriptor = -1;
 
 // Another process holds a read lease on File.dat, as a file server's oplock or delegation would,
 // and lets go when the system tells it that an open waits (SIGIO). The run's opens wait for that
-// break as every other program's open does. Before, they failed at once with EWOULDBLOCK, shown
-// as I/O error 33, for as long as the lease was held.
+// break as every other program's open does. Catches opens that fail at once with EWOULDBLOCK,
+// shown as I/O error 33, for as long as the lease is held.
 TEST_F(TemporaryDirectoryTest, ALeaseOnTheDataFileIsWaitedForAndTheRunSucceeds) {
   const fs::path data = dir_.Path() / "File.dat";
   WriteFileBytes(data, LittleEndianRecords({5}));
@@ -266,7 +266,7 @@ const WorkingDirectoryRow kWorkingDirectories[] = {
     {"NotWritable", false, kReadAndSearch, false, Stopped(5, FileState::Closed)},
     {"NotWritableWithAnOldFileDat", false, kReadAndSearch, true, Stopped(5, FileState::Closed)},
     // File.dat can be made and used there, though the folder cannot be listed (nor opened to
-    // lock it). Before, the run lock's open of the folder refused the run with 5.
+    // lock it). Catches a run lock that opens the folder and so refuses the run with 5.
     {"WritableButNotReadable", false, kWriteAndSearch, false, Completed({"1", "2"})},
 };
 

@@ -364,8 +364,8 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
 
 // The run lock is held on the data file itself: every name that reaches the locked file (a
 // symbolic link, a hard link, another spelling of its folder) meets it, and no other file does,
-// even in the same folder. Before, the folder was locked: links from other folders ran together
-// and a second data file in the folder waited.
+// even in the same folder. Catches a lock on the folder: links from other folders running
+// together and a second data file in the folder waiting.
 struct LockReachRow {
   const char* name;
   const char* reachedBy;  // a path in the test's folder, made to reach "data" or not

@@ -92,7 +92,8 @@ const BadDescription kBadDescriptions[] = {
      "The form description has a value the window layer does not have in the property "
      "lineWrapMode: FixedPixelWidth"},
     // A setting that not every backend honours is refused, whatever the designer allows: the
-    // one value of each is what every backend does. Before, Win32 ignored these five.
+    // one value of each is what every backend does. Catches a backend that ignores one of these
+    // five instead of the reader refusing it.
     {"NoLineWrap",
      Form(Component("QPlainTextEdit", "Memo1",
                     Property("lineWrapMode", "<enum>QPlainTextEdit::NoWrap</enum>"))),

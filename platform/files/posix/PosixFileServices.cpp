@@ -2,7 +2,9 @@
 //
 //   1. errno to Windows numbering: one table, one row per errno.
 //   2. Retry wrappers: EINTR is retried by RetryOnInterrupt and nowhere else.
-//   3. The seven operations, each one system call (AtEnd's two queries are two operations).
+//   3. The operations of FileServices.h: a read, write, seek or close is one system call; an
+//      open makes up to four (the open, again without O_NONBLOCK under a lease, the check of
+//      what it reached, and the cut of a file that had to be shown the expected one first).
 #include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
@@ -69,13 +71,6 @@ constexpr std::array kErrnoToWindows{
     ErrnoRow{EIO, io_code::kDeviceError},
     ErrnoRow{ETIMEDOUT, io_code::kTimeout},
 };
-
-// What an open that reaches anything but a regular file gives: a FIFO, a character or block
-// device, a socket. It is the code a folder named like the data file gets (EISDIR above, and
-// CreateFile's own answer on Windows), so every data file that is not a file of records is
-// refused alike and with a text of the code table; the Windows backend gives it for every
-// handle that is not a disk file.
-constexpr IOCode kNotARegularFile = io_code::kAccessDenied;
 
 // Windows reserves bit 29 of an error number for application-defined codes, so an errno
 // without a row keeps its own value there and never collides with a real Windows number.

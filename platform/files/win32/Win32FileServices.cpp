@@ -1,6 +1,8 @@
-// Windows backend of the file services: each operation is one kernel32 call, and a failure is
-// the number GetLastError reports, passed through unchanged, since the I/O codes already use
-// the Windows numbering (2 file not found, 5 access denied, 32 sharing violation, ...).
+// Windows backend of the file services: a read, write, seek or close is one kernel32 call, an
+// open also asks what it reached (and cuts a file that had to be shown the expected one first),
+// and a failure is the number GetLastError reports, passed through unchanged, since the I/O
+// codes already use the Windows numbering (2 file not found, 5 access denied, 32 sharing
+// violation, ...).
 #include "platform/files/win32/Win32FileServices.h"
 
 #include <algorithm>
@@ -13,12 +15,6 @@
 
 namespace tf::win32 {
 namespace {
-
-// What an open that reaches anything but a disk file gives (a pipe, a console, NUL, a serial
-// port): ERROR_ACCESS_DENIED, the number CreateFile itself reports for a folder, so every data
-// file that is not a file of records is refused alike, with a text of the code table, and with
-// the code the POSIX backend gives for a FIFO, a device or a socket.
-constexpr IOCode kNotADiskFile = io_code::kAccessDenied;
 
 HANDLE AsHandle(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
@@ -147,7 +143,7 @@ IOCode Win32FileServices::RequireDiskFile(HANDLE handle) const {
     if (code != io_code::kNone)  // the query itself failed
       return code;
   }
-  return RememberOwnReason(kNotADiskFile, OwnReason::NotARegularFile);
+  return RememberOwnReason(kNotARegularFile, OwnReason::NotARegularFile);
 }
 
 IOCode Win32FileServices::Identify(HANDLE handle, FileIdentity& identity) const {
