@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/window/Utf16.h"
+
 namespace tf {
 
 // A fetched display line is cut after this many UTF-16 units.
@@ -85,16 +87,12 @@ void DisplayLines::Add(std::basic_string_view<Char> row) {
   std::size_t length = row.size();
   if (length > kFetchedLineRoom) {
     const auto last = static_cast<char16_t>(row[kFetchedLineRoom - 1]);
-    const bool splitsPair = last >= 0xD800 && last <= 0xDBFF;
-    length = splitsPair ? kFetchedLineRoom - 1 : kFetchedLineRoom;
+    length = IsHighSurrogate(last) ? kFetchedLineRoom - 1 : kFetchedLineRoom;
   }
   lastUnits_ = length;
   lastWhole_ = length == row.size();
   // Typed numbers are ASCII, whose UTF-8 is one byte per character: copied as they are.
-  bool ascii = true;
-  for (std::size_t i = 0; i < length && ascii; ++i)
-    ascii = static_cast<char16_t>(row[i]) < 0x80;
-  if (ascii) {
+  if (AllAscii(row.substr(0, length))) {
     const std::size_t start = text_.size();
     text_.resize(start + length);
     for (std::size_t i = 0; i < length; ++i)

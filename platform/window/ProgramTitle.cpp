@@ -18,7 +18,7 @@ std::string TitleFromProgramPath(std::string_view path, char separator,
     name.resize(point);
   if (name.empty())
     return {};
-  const bool pair = name[0] >= 0xD800 && name[0] <= 0xDBFF && name.size() > 1;
+  const bool pair = IsHighSurrogate(name[0]) && name.size() > 1;
   const std::size_t first = pair ? 2 : 1;
   std::string title;
   AppendUtf8(std::u16string_view(name).substr(0, first), title);

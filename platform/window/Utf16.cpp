@@ -6,14 +6,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char32_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+}  // namespace
 
-void PutUtf8(char32_t code, std::string& utf8) {
+void AppendUtf8(char32_t code, std::string& utf8) {
   if (code < 0x80) {
     utf8 += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -31,6 +26,8 @@ void PutUtf8(char32_t code, std::string& utf8) {
   }
 }
 
+namespace {
+
 void PutUtf16(char32_t code, std::u16string& utf16) {
   if (code < 0x10000) {
     utf16 += static_cast<char16_t>(code);
@@ -47,12 +44,12 @@ void AppendUtf8(std::u16string_view text, std::string& utf8) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), utf8);
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), utf8);
       ++i;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      PutUtf8(kReplacement, utf8);
+      AppendUtf8(kReplacement, utf8);
     } else {
-      PutUtf8(unit, utf8);
+      AppendUtf8(unit, utf8);
     }
   }
 }

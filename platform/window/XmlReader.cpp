@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/FormDescription.h"
+#include "platform/window/Utf16.h"
 
 namespace tf {
 namespace {
@@ -106,28 +107,11 @@ class XmlReader {
         std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     if (error != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF)
       Fail("bad character reference");
-    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+    const auto character = static_cast<char32_t>(code);
+    if (character == 0 || IsHighSurrogate(character) || IsLowSurrogate(character))
       Fail("bad character reference");
-    return Utf8(static_cast<char32_t>(code));
-  }
-  static std::string Utf8(char32_t code) {
     std::string out;
-    const auto byte = [&](char32_t bits) { out += static_cast<char>(bits); };
-    if (code < 0x80) {
-      byte(code);
-    } else if (code < 0x800) {
-      byte(0xC0 | (code >> 6));
-      byte(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      byte(0xE0 | (code >> 12));
-      byte(0x80 | ((code >> 6) & 0x3F));
-      byte(0x80 | (code & 0x3F));
-    } else {
-      byte(0xF0 | (code >> 18));
-      byte(0x80 | ((code >> 12) & 0x3F));
-      byte(0x80 | ((code >> 6) & 0x3F));
-      byte(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(character, out);
     return out;
   }
   XmlElement ReadElement() {

@@ -77,15 +77,17 @@ bool HasLineBreak(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return IsLineBreak(c.unicode()); });
 }
 
-// The box's text for `text`: every line break in it the box's one, "\n".
-QString WithBoxBreaks(const QString& text) {
-  const std::u16string boxText = WithOneBreakForEach(
-      std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
-      std::u16string_view(u"\n"));
+// The box's text for `text`.
+QString BoxText(const QString& text) {
+  const std::u16string boxText = WithBoxBreaks(text);
   return QString::fromUtf16(boxText.data(), static_cast<qsizetype>(boxText.size()));
 }
 
 }  // namespace
+
+std::u16string WithBoxBreaks(QStringView text) {
+  return WithOneBreakForEach(Utf16Of(text), std::u16string_view(u"\n"));
+}
 
 FormTextBox::FormTextBox(QWidget* parent) : QPlainTextEdit(parent) {
   UseTextBoxLayout(*this);
@@ -108,7 +110,7 @@ void FormTextBox::keyPressEvent(QKeyEvent* event) {
   // of Ctrl+J and Ctrl+M) types the box's one break, as the system's own text box does; Qt
   // would type a separator inside the line, or nothing for a control character.
   if (!enter && !isReadOnly() && HasLineBreak(event->text())) {
-    insertPlainText(WithBoxBreaks(event->text()));
+    insertPlainText(BoxText(event->text()));
     event->accept();
     return;
   }
@@ -129,7 +131,7 @@ void FormTextBox::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QInputMethodEvent converted(event->preeditString(), event->attributes());
-  converted.setCommitString(WithBoxBreaks(event->commitString()), event->replacementStart(),
+  converted.setCommitString(BoxText(event->commitString()), event->replacementStart(),
                             event->replacementLength());
   QPlainTextEdit::inputMethodEvent(&converted);
   event->setAccepted(converted.isAccepted());
@@ -140,7 +142,7 @@ void FormTextBox::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  insertPlainText(WithBoxBreaks(source->text()));
+  insertPlainText(BoxText(source->text()));
 }
 
 QMimeData* FormTextBox::createMimeDataFromSelection() const {

@@ -21,19 +21,24 @@ namespace tf {
 
 namespace {
 
-// A hidden widget gets its resize events only when it is first shown, and until then the
-// box's text layout keeps a stale width: the box lays its text out when its viewport gets a
-// resize event, not when the box itself does. The rows must come from the real width also
-// before the window is shown, so the pending resizes of both are delivered now; Qt sends them
-// again at show time, which changes nothing.
-// `sentViewportSize` keeps the size last delivered to the viewport, since every delivery of a
-// new width lays the whole text out again.
-void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
-  edit.ensurePolished();
-  if (edit.testAttribute(Qt::WA_PendingResizeEvent)) {
-    QResizeEvent resize(edit.size(), QSize());
-    QCoreApplication::sendEvent(&edit, &resize);
+// A hidden widget gets its resize events only when it is first shown, and until then a box's
+// text layout keeps a stale width. The rows must come from the real width also before the
+// window is shown, so a box's pending resize is delivered now; Qt sends it again at show time,
+// which changes nothing.
+void DeliverPendingResize(QWidget& box) {
+  box.ensurePolished();
+  if (box.testAttribute(Qt::WA_PendingResizeEvent)) {
+    QResizeEvent resize(box.size(), QSize());
+    QCoreApplication::sendEvent(&box, &resize);
   }
+}
+
+// The stock box lays its text out when its viewport gets a resize event, not when the box
+// itself does, so the viewport's pending resize is delivered too. `sentViewportSize` keeps the
+// size last delivered to the viewport, since every delivery of a new width lays the whole text
+// out again.
+void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
+  DeliverPendingResize(edit);
   QWidget& viewport = *edit.viewport();
   if (viewport.testAttribute(Qt::WA_PendingResizeEvent) && viewport.size() != sentViewportSize) {
     QResizeEvent resize(viewport.size(), sentViewportSize);
@@ -42,11 +47,11 @@ void DeliverPendingResizes(QPlainTextEdit& edit, QSize& sentViewportSize) {
   }
 }
 
-std::u16string_view Utf16(QStringView text) {
-  return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
-
 }  // namespace
+
+qreal TextLayoutWidth(int viewportWidth, qreal documentMargin) {
+  return (viewportWidth > 0 ? viewportWidth : INT_MAX) - 2 * documentMargin;
+}
 
 OneRowTest OneRowTestFor(const QFont& font, const QTextOption& option, bool designMetrics,
                          qreal rowWidth) {
@@ -103,12 +108,10 @@ void TextBoxRows::WalkRows(DisplayLines& rows) {
   QTextDocument& document = *edit_.document();
   auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document.documentLayout());
   assert(layout != nullptr && "a QPlainTextEdit always has a plain text layout");
-  // The box lays its text out at its viewport's width, less both document margins.
   const int viewportWidth = edit_.viewport()->width();
-  const qreal width = viewportWidth > 0 ? viewportWidth : INT_MAX;
-  const OneRowTest oneRow =
-      OneRowTestFor(document.defaultFont(), document.defaultTextOption(),
-                    document.useDesignMetrics(), width - 2 * document.documentMargin());
+  const OneRowTest oneRow = OneRowTestFor(
+      document.defaultFont(), document.defaultTextOption(), document.useDesignMetrics(),
+      TextLayoutWidth(viewportWidth, document.documentMargin()));
   const QString text = document.toRawText();  // the blocks in order, each followed by its separator
   const auto blocks = static_cast<std::size_t>(document.blockCount());
   const auto characters = static_cast<std::size_t>(text.size());
@@ -119,14 +122,14 @@ void TextBoxRows::WalkRows(DisplayLines& rows) {
     const int length = block.length() - 1;  // without the separator
     assert(position + length <= text.size());
     const QStringView blockText = QStringView(text).mid(position, length);
-    if (oneRow.Fits(Utf16(blockText))) {
-      rows.Add(Utf16(blockText));
+    if (oneRow.Fits(Utf16Of(blockText))) {
+      rows.Add(Utf16Of(blockText));
     } else {
       layout->blockBoundingRect(block);  // lays the block out unless it already is
       const QTextLayout& blockRows = *block.layout();
       for (int i = 0; i < blockRows.lineCount(); ++i) {
         const QTextLine row = blockRows.lineAt(i);
-        const auto rowText = Utf16(blockText.mid(row.textStart(), row.textLength()));
+        const auto rowText = Utf16Of(blockText.mid(row.textStart(), row.textLength()));
         if (i == 0)
           rows.Add(rowText);
         else
@@ -146,10 +149,8 @@ void TextBoxRows::WalkRows(DisplayLines& rows) {
 void TextBoxRows::InsertAtEnd(std::string_view lines) {
   // Listed numbers are ASCII, which goes in as Latin-1 without a conversion of its own.
   const auto size = static_cast<qsizetype>(lines.size());
-  const bool ascii = std::all_of(lines.begin(), lines.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  const QString text =
-      ascii ? QString::fromLatin1(lines.data(), size) : QString::fromUtf8(lines.data(), size);
+  const QString text = AllAscii(lines) ? QString::fromLatin1(lines.data(), size)
+                                      : QString::fromUtf8(lines.data(), size);
   QTextDocument& document = *edit_.document();
   const bool undoWasOn = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
@@ -169,11 +170,7 @@ class LineViewRows final : public BoxRows {
 
   bool RowsAreCurrent() override {
     // A hidden view lays its viewport out only when its own pending resize arrives.
-    view_.ensurePolished();
-    if (view_.testAttribute(Qt::WA_PendingResizeEvent)) {
-      QResizeEvent resize(view_.size(), QSize());
-      QCoreApplication::sendEvent(&view_, &resize);
-    }
+    DeliverPendingResize(view_);
     return view_.Revision() == walkedRevision_;
   }
   bool TextIsAsWalked() const override { return view_.LastRevision() == walkedRevision_; }

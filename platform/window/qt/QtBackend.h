@@ -88,6 +88,18 @@ class TMemoLines::Impl {
 OneRowTest OneRowTestFor(const QFont& font, const QTextOption& option, bool designMetrics,
                          qreal rowWidth);
 
+// The width a box lays its text out at, as the stock box does: its viewport's width (any width
+// while the viewport has none yet), less the document margin on either side.
+qreal TextLayoutWidth(int viewportWidth, qreal documentMargin);
+
+// The UTF-16 units of `text`, for the rules written once.
+inline std::u16string_view Utf16Of(QStringView text) {
+  return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// `text` with every line break in it the box's one, "\n" (WithOneBreakForEach).
+std::u16string WithBoxBreaks(QStringView text);
+
 // Ctrl+Tab moves the focus as Tab does, and Ctrl+Shift+Tab as Shift+Tab, as the system's dialog
 // keys do on Windows; Qt leaves both to the focused widget, and its text boxes and buttons do
 // nothing with them. The direction (true: forward) when `event` is such a key.
