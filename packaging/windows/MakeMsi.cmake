@@ -31,9 +31,17 @@ endif()
 #    replaces an installed one instead of installing beside it as a second entry.
 #  - File: the programs' versions, as their version resources have them, so Windows Installer
 #    replaces them by version and shows it; a file with a version carries no hash (MsiFileHash).
-#  - Environment, with its two standard actions: the install folder at the end of the system
+#  - Environment, with its two standard actions: the install folder at the start of the system
 #    PATH while the component CommandLinePath is installed ("=-*": set, removed with the
-#    component, system-wide; "[~];" keeps what PATH held).
+#    component, system-wide; ";[~]" keeps what PATH held after it). At the start, not the end:
+#    Wine's removal takes the folder and the separator after it, so an entry at the end left
+#    its ";" behind, one more at every install and uninstall.
+#  - CustomAction and InstallExecuteSequence: ARPINSTALLLOCATION, the install folder that the
+#    list of programs shows, set from INSTALLDIR once costing has resolved it (type 51, right
+#    after CostFinalize), which wixl cannot schedule.
+#  - Property: the list of programs' About link (ARPURLINFOABOUT, the home page) and Help link
+#    (ARPHELPLINK, the bug address, as a mailto: link when it is a mail address), each only
+#    when the build names one.
 find_program(MSIINFO msiinfo REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
 
@@ -81,10 +89,25 @@ tf_msi_import(MsiFileHash "${hashes}")
 
 string(CONCAT environment
   "Environment\tName\tValue\tComponent_\ns72\tl255\tL255\ts72\nEnvironment\tEnvironment\n"
-  "CommandLineOnPath\t=-*PATH\t[~];[INSTALLDIR]\tCommandLinePath\n")
+  "CommandLineOnPath\t=-*PATH\t[INSTALLDIR];[~]\tCommandLinePath\n")
 tf_msi_import(Environment "${environment}")
+string(CONCAT actions
+  "Action\tType\tSource\tTarget\tExtendedType\ns72\ti2\tS72\tS255\tI4\nCustomAction\tAction\n"
+  "SetInstallLocation\t51\tARPINSTALLLOCATION\t[INSTALLDIR]\t\n")
+tf_msi_import(CustomAction "${actions}")
 tf_msi_export(InstallExecuteSequence sequence)
-tf_msi_import(InstallExecuteSequence
-  "${sequence}RemoveEnvironmentStrings\t\t3300\nWriteEnvironmentStrings\t\t5200\n")
+tf_msi_import(InstallExecuteSequence "${sequence}RemoveEnvironmentStrings\t\t3300\n\
+WriteEnvironmentStrings\t\t5200\nSetInstallLocation\t\t1001\n")
+set(tf_links "")
+if(CPACK_TF_MSI_ABOUT_URL)
+  string(APPEND tf_links "ARPURLINFOABOUT\t${CPACK_TF_MSI_ABOUT_URL}\n")
+endif()
+if(CPACK_TF_MSI_HELP_URL)
+  string(APPEND tf_links "ARPHELPLINK\t${CPACK_TF_MSI_HELP_URL}\n")
+endif()
+if(tf_links)
+  tf_msi_export(Property properties)
+  tf_msi_import(Property "${properties}${tf_links}")
+endif()
 
 set(CPACK_EXTERNAL_BUILT_PACKAGES "${tf_msi}")

@@ -19,3 +19,11 @@ set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/MakeMs
 set(CPACK_TF_MSI_SOURCE ${PROJECT_SOURCE_DIR}/packaging/windows/typed-files.wxs)
 set(CPACK_TF_MSI_ICON ${PROJECT_SOURCE_DIR}/app/MAINICON.ico)
 set(CPACK_TF_WINDOWS_VERSION ${TF_WINDOWS_VERSION})
+# The list of programs' About and Help links: the home page and the bug address that the build
+# names (none by default: no placeholder ships); a mail address becomes a mailto: link.
+set(CPACK_TF_MSI_ABOUT_URL "${TF_HOMEPAGE_URL}")
+if(TF_BUG_ADDRESS MATCHES "@" AND NOT TF_BUG_ADDRESS MATCHES "://")
+  set(CPACK_TF_MSI_HELP_URL "mailto:${TF_BUG_ADDRESS}")
+else()
+  set(CPACK_TF_MSI_HELP_URL "${TF_BUG_ADDRESS}")
+endif()
