@@ -97,19 +97,14 @@ constexpr Difference kRowsInFallbackFonts{
     "rows in fallback fonts",
     "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
     "fallback font its own height"};
-constexpr Difference kTripleClickThenDrag{
-    "triple click then drag", "the view extends by characters; the stock box by whole lines"};
-constexpr Difference kWordsOfIdeographsAndEmoji{
-    "words of ideographs and emoji",
-    "the view takes one ideograph or emoji as a word; the stock box the run"};
 constexpr Difference kAMouseSelectionScrolls{
-    "a mouse selection scrolls",
-    "the view scrolls to the caret at the far end of a word or line the mouse selects; the stock "
-    "box keeps its place"};
+    "a line-wise drag scrolls",
+    "a drag after a triple click on a wrapped line: the stock box scrolls to the caret at the "
+    "line's end, the view keeps its place as it does for every other mouse selection"};
 constexpr Difference kAutoScrollWhileHeld{
     "auto-scroll while held",
-    "the view scrolls a drag out of the box only while the mouse moves; the stock box on a timer "
-    "while the button is held still"};
+    "both scroll a drag held out of the box on the same timer; over a long wrapped line the "
+    "selection the timer's steps reach ends a row apart"};
 constexpr Difference kArrowsInRightToLeftLines{
     "arrows over a direction change",
     "in a wrapped right-to-left line that holds a left-to-right run (a number, Latin letters), "
@@ -182,9 +177,11 @@ constexpr Known kKnown[] = {
     {Check::Painted, "Arabic,emoji,fallback fonts", "Space, Shift+Space", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 1", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 8", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,fallback fonts", "double click at the start", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,fallback fonts", "double click in the middle", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,fallback fonts", "double click, drag a row down",
+    {Check::Painted, "Arabic,emoji,fallback fonts", "double click at the start",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "double click in the middle",
+     &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "double click, drag a row down",
      &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "drag three rows down", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "triple click", &kRowsInFallbackFonts},
@@ -192,21 +189,9 @@ constexpr Known kKnown[] = {
      &kRowsInFallbackFonts},
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
     {Check::State, "long unbroken line", "at the end", &kTopRowOverAWrappedLine},
-    {Check::State, "numbers,empty lines,spaces,Cyrillic,Hebrew", "triple click, drag two rows down",
-     &kTripleClickThenDrag},
-    {Check::State, "CJK,emoji", "double click at the start", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "CJK,emoji", "double click in the middle", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "CJK,emoji", "double click, drag a row down", &kWordsOfIdeographsAndEmoji},
-    {Check::State, "long unbroken line", "double click at the start", &kAMouseSelectionScrolls},
-    {Check::State, "long unbroken line", "double click in the middle", &kAMouseSelectionScrolls},
-    {Check::State, "long unbroken line", "double click, drag a row down", &kAMouseSelectionScrolls},
-    {Check::State, "long unbroken line", "triple click", &kAMouseSelectionScrolls},
     {Check::State, "long unbroken line", "triple click, drag two rows down",
      &kAMouseSelectionScrolls},
-    {Check::State, "numbers,long unbroken line", "drag out below, held still",
-     &kAutoScrollWhileHeld},
-    {Check::Held, "numbers,long unbroken line", "drag out below, held still",
-     &kAutoScrollWhileHeld},
+    {Check::State, "long unbroken line", "drag out below, held still", &kAutoScrollWhileHeld},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},

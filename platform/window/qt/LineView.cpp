@@ -29,6 +29,7 @@
 #include "platform/window/LineBreaks.h"
 #include "platform/window/Utf16.h"
 #include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/TextBoxLayout.h"
 
 namespace tf {
 
@@ -54,22 +55,6 @@ QTextOption StockTextOption() {
 
 // How many laid-out lines the view keeps: many screens' worth; when full, all are let go.
 constexpr std::size_t kCachedLines = 1024;
-
-// The word around `column` of `text`, as a double click selects it: from the boundary before to
-// the boundary after.
-std::pair<int, int> WordAround(const QString& text, int column) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-  finder.setPosition(column);
-  int start = column;
-  if (!finder.isAtBoundary() || (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)) {
-    const qsizetype before = finder.toPreviousBoundary();
-    start = before >= 0 ? static_cast<int>(before) : 0;
-  }
-  finder.setPosition(column);
-  const qsizetype after = finder.toNextBoundary();
-  const int end = after >= 0 ? static_cast<int>(after) : static_cast<int>(text.size());
-  return {start, std::max(start, end)};
-}
 
 }  // namespace
 
@@ -241,18 +226,32 @@ void LineView::FollowWidthAndFont() {
   viewport()->update();
 }
 
-void LineView::RowStartsOf(const QString& lineText, std::vector<int>& starts) const {
-  starts.clear();
-  QTextLayout layout(lineText, font(), viewport());
-  layout.setTextOption(option_);
+// The one way the view lays a line out: at the stock box's text option, width and font, each row
+// with its leading and on the view's grid. A line with no break opportunity is laid out wrapping
+// anywhere, which gives the stock rows in linear time (the stock wrap measures the rest of such a
+// line for every row), as the stock box's own layout does in this backend.
+void LineView::LayOut(QTextLayout& layout) const {
+  QTextOption option = option_;
+  if (HasNoLineBreakOpportunity(layout.text()))
+    option.setWrapMode(QTextOption::WrapAnywhere);
+  layout.setTextOption(option);
   const qreal width = (laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX) - 2 * margin_;
   layout.beginLayout();
+  int index = 0;
   for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
     row.setLeadingIncluded(true);
     row.setLineWidth(width);
-    starts.push_back(row.textStart());
+    row.setPosition(QPointF(0, index++ * rowHeight_));
   }
   layout.endLayout();
+}
+
+void LineView::RowStartsOf(const QString& lineText, std::vector<int>& starts) const {
+  starts.clear();
+  QTextLayout layout(lineText, font(), viewport());
+  LayOut(layout);
+  for (int row = 0; row < layout.lineCount(); ++row)
+    starts.push_back(layout.lineAt(row).textStart());
 }
 
 QTextLayout& LineView::LayoutOf(qsizetype line) {
@@ -262,17 +261,8 @@ QTextLayout& LineView::LayoutOf(qsizetype line) {
   if (cache_.size() >= kCachedLines)
     cache_.clear();
   auto layout = std::make_unique<QTextLayout>(LineText(line), font(), viewport());
-  layout->setTextOption(option_);
   layout->setCacheEnabled(true);
-  const qreal width = (laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX) - 2 * margin_;
-  layout->beginLayout();
-  int index = 0;
-  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
-    row.setLeadingIncluded(true);
-    row.setLineWidth(width);
-    row.setPosition(QPointF(0, index++ * rowHeight_));  // every row on the view's grid
-  }
-  layout->endLayout();
+  LayOut(*layout);
   QTextLayout& laidOut = *layout;
   cache_[line].layout = std::move(layout);
   return laidOut;
@@ -507,6 +497,8 @@ void LineView::timerEvent(QTimerEvent* event) {
     viewport()->update();
   } else if (event->timerId() == tripleClick_.timerId()) {
     tripleClick_.stop();
+  } else if (event->timerId() == autoScroll_.timerId()) {
+    AutoScroll();
   }
   QAbstractScrollArea::timerEvent(event);
 }
@@ -571,12 +563,13 @@ void LineView::SelectionChanged() {
   }
 }
 
-void LineView::MoveCaret(TextPlace to, bool keepAnchor) {
+void LineView::MoveCaret(TextPlace to, bool keepAnchor, bool follow) {
   caret_ = to;
   pageY_ = -1;
   if (!keepAnchor)
     anchor_ = to;
-  EnsureCaretVisible();
+  if (follow)
+    EnsureCaretVisible();
   SelectionChanged();
 }
 
@@ -681,7 +674,7 @@ std::pair<int, int> LineView::RowAround(TextPlace place) {
   return {start, end};
 }
 
-// ---- mouse ----------------------------------------------------------------------------------
+// ---- geometry -------------------------------------------------------------------------------
 
 QRect LineView::CaretRect() {
   const QRect character = CharacterRect(caret_);
@@ -729,77 +722,6 @@ QRect LineView::CharacterRect(TextPlace place) {
     return false;
   });
   return rect;
-}
-
-void LineView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    event->ignore();
-    return;
-  }
-  const TextPlace place = PlaceAtPoint(event->position().toPoint());
-  wantedX_ = -1;
-  selectingWords_ = false;
-  if (tripleClick_.isActive() &&
-      (event->position().toPoint() - doubleClickPoint_).manhattanLength() <
-          QApplication::startDragDistance()) {
-    // A triple click selects the line and its break.
-    tripleClick_.stop();
-    const TextPlace end =
-        place.line + 1 < LineCount()
-            ? TextPlace{place.line + 1, 0}
-            : TextPlace{place.line, static_cast<int>(LineText(place.line).size())};
-    anchor_ = TextPlace{place.line, 0};
-    MoveCaret(end, true);
-    return;
-  }
-  MoveCaret(place, (event->modifiers() & Qt::ShiftModifier) != 0);
-}
-
-void LineView::mouseMoveEvent(QMouseEvent* event) {
-  if ((event->buttons() & Qt::LeftButton) == 0)
-    return;
-  const QPoint point = event->position().toPoint();
-  if (point.y() < 0)
-    ScrollRows(-1);
-  else if (point.y() > viewport()->height())
-    ScrollRows(1);
-  TextPlace place = PlaceAtPoint(point);
-  // Selecting by words keeps the first word whole and grows by whole words either way.
-  if (selectingWords_) {
-    const auto [start, end] = WordAround(LineText(place.line), place.column);
-    if (place < wordStart_) {
-      anchor_ = wordEnd_;
-      place.column = start;
-    } else {
-      anchor_ = wordStart_;
-      place = std::max(wordEnd_, TextPlace{place.line, end});
-    }
-  }
-  MoveCaret(place, true);
-}
-
-void LineView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton)
-    return;
-  QClipboard& clipboard = *QApplication::clipboard();
-  if (clipboard.supportsSelection() && anchor_ != caret_)
-    clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
-}
-
-void LineView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    event->ignore();
-    return;
-  }
-  const TextPlace place = PlaceAtPoint(event->position().toPoint());
-  const auto [start, end] = WordAround(LineText(place.line), place.column);
-  wordStart_ = TextPlace{place.line, start};
-  wordEnd_ = TextPlace{place.line, end};
-  selectingWords_ = true;
-  anchor_ = wordStart_;
-  MoveCaret(wordEnd_, true);
-  doubleClickPoint_ = event->position().toPoint();
-  tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
 
 // ---- copying --------------------------------------------------------------------------------

@@ -35,6 +35,11 @@ struct TextPlace {
                           const TextPlace&) = default;  // NOLINT(modernize-use-nullptr)
 };
 
+// The word around `column` of a line, as the stock box's cursor finds it: a run of spaces is no
+// word, and a place just after a word (before a space or the line's end) is in that word. A
+// double click selects it; screen readers read by it.
+std::pair<int, int> WordAround(const QString& line, int column);
+
 class LineView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -145,6 +150,7 @@ class LineView : public QAbstractScrollArea {
   int VisibleRows() const;     // rows the view's height holds whole
   int ScrollPageRows() const;  // the stock box's scroll page: rows above the bottom margin
   qreal TopMargin() const;     // shown above the first row only at the top of the text
+  void LayOut(QTextLayout& layout) const;
   QTextLayout& LayoutOf(qsizetype line);
   int RowCountOf(qsizetype line);
   int RowOf(TextPlace place);
@@ -160,7 +166,11 @@ class LineView : public QAbstractScrollArea {
   int RowsFromTopTo(TextPlace place);  // from the top of the view, which is above `place`
   void EnsureCaretVisible();
   void UpdateScrollBar();
-  void MoveCaret(TextPlace to, bool keepAnchor);
+  // The caret to `to`, the anchor with it unless kept; the view follows the caret unless told not.
+  void MoveCaret(TextPlace to, bool keepAnchor, bool follow = true);
+  TextPlace AfterLine(qsizetype line) const;
+  void SelectTo(QPoint point);  // extends the mouse's selection to the place at `point`
+  void AutoScroll();
   TextPlace Moved(TextPlace from, int key, bool byWord);
   TextPlace Moved(Motion motion, bool select);  // where a motion of the keys takes the caret
   TextPlace RowMoved(TextPlace from, int rows);
@@ -202,10 +212,14 @@ class LineView : public QAbstractScrollArea {
   mutable qsizetype characterCount_ = -1;  // of a text that is not ASCII, or not known
   QBasicTimer blink_;
   QBasicTimer tripleClick_;
+  QBasicTimer autoScroll_;
   QPoint doubleClickPoint_;
-  bool selectingWords_ = false;
-  TextPlace wordStart_;
-  TextPlace wordEnd_;
+  std::optional<QPoint> dragStart_;  // a press in the selection, which may drag it out
+  // What a drag selects by, and the first word or line it selected, kept whole.
+  enum class Selecting { Characters, Words, Lines };
+  Selecting selecting_ = Selecting::Characters;
+  TextPlace firstPieceStart_;
+  TextPlace firstPieceEnd_;
 };
 
 }  // namespace tf

@@ -17,18 +17,6 @@ namespace {
 
 using Span = std::pair<qsizetype, qsizetype>;  // [start, end) offsets
 
-// The word around `column` of a line as the stock box's cursor finds it: a run of spaces is no
-// word, and a place just after a word (before a space or the line's end) is in that word.
-std::pair<int, int> WordAround(const QString& line, int column) {
-  QTextDocument document(line);  // one block: a line has no break
-  QTextCursor cursor(&document);
-  cursor.setPosition(column);
-  cursor.movePosition(QTextCursor::StartOfWord);
-  const int start = cursor.position();
-  cursor.movePosition(QTextCursor::EndOfWord);
-  return {start, cursor.position()};
-}
-
 // The sentence around `column` of a line, by the toolkit's sentence rule within the line.
 std::pair<int, int> SentenceAround(const QString& line, int column) {
   QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, line);
