@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,7 +83,7 @@ const Sample& SampleNamed(const QString& name) {
 // ---- differences that remain ------------------------------------------------------------------
 
 // What a row compares.
-enum class Check { State, Taken, Painted, Answers, Query, Menu, Held };
+enum class Check { State, Taken, Painted, Answers, Query, Menu, Held, Events };
 
 // A difference that remains: its name (as the issue and the docs call it) and why the two
 // differ. One that names the stock box ("stock") is where the stock box is plainly wrong and
@@ -114,7 +115,25 @@ constexpr Difference kTopRowOverAWrappedLine{
     "the top row over a wrapped line",
     "brought to the end past a wrapped line, the stock box draws its top row a pixel lower than "
     "the view"};
+constexpr Difference kTheScrollRange{
+    "the scroll range",
+    "with a scroll bar shown its range is the lines less one, so its thumb at the end shows an "
+    "empty box; the stock box shows the last rows"};
+constexpr Difference kTheDisabledLook{
+    "the disabled look",
+    "the view draws a disabled box's selection in the disabled highlight (grey, light text); the "
+    "stock box draws it as a selection without the focus, in the colours the form gives that "
+    "(white behind dark text)"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
+constexpr Difference kEmptyingEventsStock{
+    "the events of emptying, stock",
+    "emptied while it is empty, the stock box tells of an insertion and a removal at 0 and of its "
+    "caret at 0 before the listing's insertion; nothing changed, and the view tells of the "
+    "insertion alone"};
+constexpr Difference kSelectAllWithoutACaretEventStock{
+    "Select All without a caret event, stock",
+    "the stock box tells of the new selection only, though its caret moved to the end; the view "
+    "tells of both"};
 constexpr Difference kBeforeTheStartStock{
     "before the start, stock",
     "the stock box moves its cursor to offset -1, which it ignores, and answers the first piece "
@@ -237,6 +256,10 @@ constexpr Known kKnown[] = {
      "word before, inside lines", &kAPieceAgainStock},
     {Check::Answers, "empty lines,CJK,long unbroken line", "word before, line breaks",
      &kAPieceAgainStock},
+    {Check::State, "", "the scroll bar at its end", &kTheScrollRange},
+    {Check::Painted, "", "disabled", &kTheDisabledLook},
+    {Check::Events, "", "events of a run", &kEmptyingEventsStock},
+    {Check::Events, "", "events of Ctrl+A", &kSelectAllWithoutACaretEventStock},
 };
 
 // Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.
@@ -1028,6 +1051,9 @@ class LineViewDifferentialTest : public QObject {
       QTest::addRow("%s: after Down x2, End", sample)
           << QString::fromLatin1(sample)
           << Presses{{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_End, {}}};
+      QTest::addRow("%s: after Down, Shift+End", sample)
+          << QString::fromLatin1(sample)
+          << Presses{{Qt::Key_Down, {}}, {Qt::Key_End, Qt::ShiftModifier}};
     }
   }
   void menuKey() {
@@ -1035,6 +1061,8 @@ class LineViewDifferentialTest : public QObject {
     QFETCH(Presses, presses);
     boxes_->Fill(SampleNamed(sample));
     QString opened[2];
+    QImage painted[2];
+    BoxState states[2];
     const QList<QWidget*> boxes = boxes_->Boxes();
     for (int i = 0; i < 2; ++i) {
       const Watchdog watchdog(kStepBound, QTest::currentDataTag());
@@ -1044,6 +1072,7 @@ class LineViewDifferentialTest : public QObject {
       for (const Press& press : presses) {
         Type(box, press);
       }
+      states[i] = boxes_->StateOf(box);
       // As the window system hands the Menu key to the window (the X11 platform does so): a
       // keyboard context menu event, which Qt gives the focused box at its input cursor.
       QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
@@ -1055,10 +1084,14 @@ class LineViewDifferentialTest : public QObject {
       }
       const QPoint at = menu->pos() - box->mapToGlobal(QPoint(0, 0));
       opened[i] = QStringLiteral("a menu at (%1, %2) in the box").arg(at.x()).arg(at.y());
+      painted[i] = SideBySide::Painted(box);  // the selection as it shows under the menu
       menu->close();
     }
     QVERIFY2(opened[1] != QLatin1String("no menu"), "the stock box opened no menu");
     TF_COMPARE_BOXES(Check::Menu, opened[0], opened[1]);
+    TF_COMPARE_BOXES(Check::Painted,
+                     PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
+                     QString());
   }
 
   // What a screen reader asks of the box beside its pieces: the interfaces, states, the text,
@@ -1133,6 +1166,119 @@ class LineViewDifferentialTest : public QObject {
       }
     }
     TF_COMPARE_BOXES(Check::Query, answers[0], answers[1]);
+  }
+
+  // What a screen reader is told: the text, caret and selection events each box sends while it
+  // is filled and while keys move its caret. Only where accessibility is on (an AT-SPI bus on
+  // an X display of the test's own), so not on the offscreen platform.
+  void screenReaderEvents_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<Presses>("presses");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const struct {
+      const char* name = nullptr;
+      Presses presses;
+    } sequences[] = {
+        {"a run", {}},
+        {"Right x2", {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}}},
+        {"Shift+Right x2, Left",
+         {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, {}}}},
+        {"Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}},
+        {"Ctrl+A", {{Qt::Key_A, Qt::ControlModifier}}},
+    };
+    for (const char* sample : {"numbers", "Cyrillic", "emoji"}) {
+      for (const auto& sequence : sequences) {
+        QTest::addRow("%s: events of %s", sample, sequence.name)
+            << QString::fromLatin1(sample) << sequence.presses;
+      }
+    }
+  }
+  void screenReaderEvents() {
+    QFETCH(QString, sample);
+    QFETCH(Presses, presses);
+    // Events go out only while accessibility is on; here to this test's own handler.
+    if (!QAccessible::isActive()) {
+      QSKIP(
+          "no screen reader here: tf_gui_line_view_differential_events runs these rows with "
+          "accessibility on");
+    }
+    QAccessible::installUpdateHandler(&LineViewDifferentialTest::NoteEvent);
+    const auto off = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+    QString told[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    if (presses.isEmpty()) {
+      events_.clear();
+      boxes_->Fill(SampleNamed(sample));
+      for (int i = 0; i < 2; ++i) {
+        told[i] = EventsOf(boxes[i]);
+      }
+    } else {
+      boxes_->Fill(SampleNamed(sample));
+      for (int i = 0; i < 2; ++i) {
+        QWidget* box = boxes[i];
+        box->setFocus();
+        Type(box, {Qt::Key_Home, Qt::ControlModifier});
+        events_.clear();
+        for (const Press& press : presses) {
+          Type(box, press);
+        }
+        told[i] = EventsOf(box);
+      }
+    }
+    TF_COMPARE_BOXES(Check::Events, told[0], told[1]);
+  }
+
+  // With a scroll bar asked for (the program asks for none): its thumb at the end shows the end
+  // of the text, as in the stock box.
+  void scrollBarAtItsEnd_data() {
+    QTest::addColumn<QString>("sample");
+    for (const char* sample : {"numbers", "long unbroken line", "empty lines"}) {
+      QTest::addRow("%s: the scroll bar at its end", sample) << QString::fromLatin1(sample);
+    }
+  }
+  void scrollBarAtItsEnd() {
+    QFETCH(QString, sample);
+    boxes_->Fill(SampleNamed(sample));
+    BoxState states[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      auto* area = static_cast<QAbstractScrollArea*>(boxes[i]);
+      area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      QScrollBar& bar = *area->verticalScrollBar();
+      bar.setValue(bar.maximum());
+      states[i] = boxes_->StateOf(boxes[i]);
+      states[i].caret = states[i].anchor = -1;  // only where it shows
+    }
+    TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
+  }
+
+  // A disabled box (the program disables none) is drawn as the stock box draws one, its
+  // selection too.
+  void disabledLook_data() {
+    QTest::addColumn<QString>("sample");
+    for (const char* sample : {"numbers", "spaces", "Cyrillic"}) {
+      QTest::addRow("%s: disabled", sample) << QString::fromLatin1(sample);
+    }
+  }
+  void disabledLook() {
+    QFETCH(QString, sample);
+    boxes_->Fill(SampleNamed(sample));
+    QImage painted[2];
+    BoxState states[2];
+    const QList<QWidget*> boxes = boxes_->Boxes();
+    for (int i = 0; i < 2; ++i) {
+      QWidget* box = boxes[i];
+      box->setFocus();
+      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      Type(box, {Qt::Key_Right, Qt::ShiftModifier});
+      Type(box, {Qt::Key_Right, Qt::ShiftModifier});
+      box->setEnabled(false);
+      states[i] = boxes_->StateOf(box);
+      painted[i] = SideBySide::Painted(box);
+    }
+    TF_COMPARE_BOXES(Check::Painted,
+                     PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
+                     QString());
   }
 
   // Right after a run, before any key: where each box has its caret and its top row.
@@ -1223,6 +1369,48 @@ class LineViewDifferentialTest : public QObject {
   }
 
  private:
+  // The text, caret and selection events, each with the widget it is about.
+  static void NoteEvent(QAccessibleEvent* event) {
+    QString what;
+    switch (event->type()) {
+      case QAccessible::TextCaretMoved:
+        what = QStringLiteral("caret %1")
+                   .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        break;
+      case QAccessible::TextSelectionChanged: {
+        auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        what = QStringLiteral("selection [%1, %2)")
+                   .arg(selection->selectionStart())
+                   .arg(selection->selectionEnd());
+        break;
+      }
+      case QAccessible::TextInserted:
+        what = QStringLiteral("inserted at %1")
+                   .arg(static_cast<QAccessibleTextInsertEvent*>(event)->changePosition());
+        break;
+      case QAccessible::TextRemoved:
+        what = QStringLiteral("removed at %1")
+                   .arg(static_cast<QAccessibleTextRemoveEvent*>(event)->changePosition());
+        break;
+      case QAccessible::TextUpdated:
+        what = QStringLiteral("updated");
+        break;
+      default:
+        return;
+    }
+    events_.append({event->object(), what});
+  }
+  static QString EventsOf(QWidget* box) {
+    QStringList told;
+    for (const auto& [object, what] : events_) {
+      if (object == box) {
+        told << what;
+      }
+    }
+    return told.join(QStringLiteral("; "));
+  }
+  static inline QList<std::pair<QObject*, QString>> events_;
+
   // Every sample's answers, asked once, of one child per sample at the same time: a query that
   // loops costs its bound once, not once per sample.
   const QStringList& AnswersFor(int sample) {
