@@ -27,13 +27,13 @@ IOCode TracingFileServices::Report(IOCode code) {
 }
 
 IOCode TracingFileServices::Open(const char* name, Disposition disposition,
-                                 const FileIdentity* sameAs, FileHandle& file) {
+                                 const OpenBinding& binding, FileHandle& file) {
   Finish();
   const char* what = disposition == Disposition::CreateAlways ? "create" : "open";
   const char* only = disposition == Disposition::ReadExisting ? " for reading" : "";
   std::fprintf(log_, "%s %s%s", what, name, only);
   position_ = 0;
-  return Report(inner_.Open(name, disposition, sameAs, file));
+  return Report(inner_.Open(name, disposition, binding, file));
 }
 
 IOCode TracingFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
@@ -111,9 +111,7 @@ IOCode TracingFileServices::LockDataFile(const char* name, const LockRequest& re
   const IOCode code = inner_.LockDataFile(name, request, lock);
   pendingLock_ = std::string("lock ") + name;
   pendingCode_ = code;
-  if (code == io_code::kNone && lock.file == kNoFile)
-    pendingLock_ += ": cannot open it, not locked";
-  else if (code == io_code::kNone && !lock.held)
+  if (code == io_code::kNone && !lock.held)
     pendingLock_ += ": not locked (" + lock.reason + ")";
   if (code != io_code::kNone && code != io_code::kSharingViolation)
     Finish();

@@ -16,7 +16,7 @@ class TracingFileServices final : public FileServices {
  public:
   TracingFileServices(FileServices& inner, std::FILE* log) : inner_(inner), log_(log) {}
 
-  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+  IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
               FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;

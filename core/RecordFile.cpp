@@ -27,14 +27,14 @@ void TRecordFile::Associate(std::string_view name) {
   CloseHandle();
   name_.assign(name);
   expected_.reset();
+  leaseWaitMilliseconds_ = 0;
   recordSize_ = 0;
   state_ = FileState::Closed;
 }
 
-void TRecordFile::ExpectFile(const FileIdentity* identity) {
-  expected_.reset();
-  if (identity != nullptr)
-    expected_ = *identity;
+void TRecordFile::ExpectFile(const FileIdentity& identity, std::int32_t leaseWaitMilliseconds) {
+  expected_ = identity;
+  leaseWaitMilliseconds_ = leaseWaitMilliseconds;
 }
 
 void TRecordFile::CreateEmpty(std::uint32_t recordSize) {
@@ -59,8 +59,8 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
   CloseHandle();
   recordSize_ = recordSize;
   FileHandle opened = kNoFile;
-  const IOCode code =
-      services_->Open(name_.c_str(), disposition, expected_ ? &*expected_ : nullptr, opened);
+  const OpenBinding binding{expected_ ? &*expected_ : nullptr, leaseWaitMilliseconds_};
+  const IOCode code = services_->Open(name_.c_str(), disposition, binding, opened);
   if (code != io_code::kNone) {
     KeepPending(code);
     return;

@@ -46,9 +46,10 @@ class TRecordFile {
   FileState State() const noexcept { return state_; }
   const std::string& Name() const noexcept { return name_; }
   // Until the next Associate, every open must reach this file, whatever its name names by
-  // then; another file is refused with io_code::kSharingViolation before anything is cut.
-  // nullptr: whatever file the name names.
-  void ExpectFile(const FileIdentity* identity);
+  // then (another file is refused with io_code::kSharingViolation before anything is cut), and
+  // waits up to `leaseWaitMilliseconds` for another program's lease on it to break. Before it,
+  // an open reaches whatever file the name names and waits for no lease.
+  void ExpectFile(const FileIdentity& identity, std::int32_t leaseWaitMilliseconds);
   // The services every operation goes through; the transform takes its run lock there too.
   FileServices& Services() const noexcept { return *services_; }
   // From the next operation on, every one goes through `services`: a test's decorator in front
@@ -67,6 +68,7 @@ class TRecordFile {
   std::uint32_t recordSize_ = 0;
   std::string name_;
   std::optional<FileIdentity> expected_;
+  std::int32_t leaseWaitMilliseconds_ = 0;
 };
 
 }  // namespace tf

@@ -15,17 +15,17 @@ namespace {
 
 }  // namespace
 
-RunLock::RunLock(const TRecordFile& file, const RunLockOptions& options, MissingDataFile missing)
+RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse use)
     : services_(file.Services()) {
   LockRequest request(options.waitMilliseconds);
   request.onWaiting = options.onWaiting;
   request.quietMilliseconds = kQuietLockWaitMilliseconds;
-  request.makesMissingFile = missing == MissingDataFile::Make;
+  request.writes = use == DataFileUse::Write;
   if (const IOCode code = services_.LockDataFile(file.Name().c_str(), request, lock_);
       code != io_code::kNone)
     Raise(code);
-  if (lock_.file == kNoFile)
-    return;  // the create reports why the file cannot be opened
+  // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
+  file.ExpectFile(lock_.identity, options.waitMilliseconds);
   if (!lock_.held && options.onUnlocked)
     options.onUnlocked(lock_.reason);
   if (options.checkDataFile) {

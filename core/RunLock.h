@@ -20,41 +20,44 @@ inline constexpr std::int32_t kQuietLockWaitMilliseconds = 1000;
 
 struct RunLockOptions {
   // Up to how long to wait for another run, or kWaitForever. When the wait runs out the run
-  // fails with io_code::kSharingViolation.
+  // fails with io_code::kSharingViolation. Every open of the run waits as long at most for
+  // another program's lease on the file to break.
   std::int32_t waitMilliseconds = kWindowLockWaitMilliseconds;
   // Called once when the run has waited kQuietLockWaitMilliseconds and waits on, on the same
   // open file as the rest of the wait.
   std::function<void()> onWaiting;
-  // Called when the system keeps no lock for the data file; the run goes on unlocked.
+  // Called when the system keeps no lock for the data file; the run goes on unlocked, still
+  // bound to the file the lock's open reached.
   std::function<void(std::string_view reason)> onUnlocked;
   // Called with the data file's identity and length in bytes, as the lock's descriptor finds
   // them once no other run holds the file, before anything is cut; may raise to stop the run.
   std::function<void(const FileIdentity& dataFile, std::int64_t length)> checkDataFile;
 };
 
-// What the lock's open does with a missing data file: a run makes it (its create would a moment
-// later); a listing makes nothing and fails as its own open would, with code 2.
-enum class MissingDataFile { Make, Fail };
+// What the run does with its data file (LockRequest::writes): a run writes it, and its lock's
+// open makes a missing one; a listing only reads it, makes nothing, and fails as its own open
+// would, with code 2 for a missing file.
+enum class DataFileUse { Write, Read };
 
 // Held from before the create to the end of the listing: a second run waits at its start until
 // the first has listed its file, so no run ever reads records that another run wrote.
 class RunLock {
  public:
-  // Takes the lock for the data file bound to `file` (Associate'd, not yet created); raises
-  // EInOutError when the wait runs out or the data file is no regular file, and with
-  // MissingDataFile::Fail when it cannot be opened.
-  RunLock(const TRecordFile& file, const RunLockOptions& options,
-          MissingDataFile missing = MissingDataFile::Make);
+  // Takes the lock for the data file bound to `file` (Associate'd, not yet created) and binds
+  // every later open of `file` to the locked file and to the options' wait; raises EInOutError
+  // when the data file cannot be opened (with that open's code, before anything is checked or
+  // cut), when the wait runs out, or when the data file is no regular file.
+  RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse use = DataFileUse::Write);
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  // The file the lock is held on, or nullptr when the data file could not be opened for it.
-  const FileIdentity* File() const noexcept {
-    return lock_.file == kNoFile ? nullptr : &lock_.identity;
-  }
-  // That file's length in bytes when the lock was taken; 0 without a file.
+  // The locked file's length in bytes when the lock was taken.
   std::int64_t Length() const noexcept { return lock_.length; }
+  // Called once the run's create has succeeded: the file is the run's, and the release leaves
+  // it whatever the run does next. Until then a file that the lock's open made is removed again
+  // when the lock is released (DataFileLock::madeAs).
+  void KeepDataFile() noexcept { lock_.madeAs.clear(); }
 
  private:
   FileServices& services_;

@@ -105,11 +105,10 @@ void RunTransform(TRecordFile& file, InputLines& input, OutputLines& output,
                   std::string_view dataFileName, const RunLockOptions& lockOptions) {
   output.Clear();
   file.Associate(dataFileName);
-  const RunLock lock(file, lockOptions);
-  // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
-  file.ExpectFile(lock.File());
+  RunLock lock(file, lockOptions);
   file.CreateEmpty(kRecordBytes);
   CheckIO();
+  lock.KeepDataFile();
   WriteInput(file, input);
 
   const Extreme largest = FindFirstExtreme(
@@ -131,8 +130,7 @@ std::int64_t ListDataFile(TRecordFile& file, OutputLines& output, std::string_vi
   output.Clear();
   file.Associate(dataFileName);
   // The lock's open is the first: it makes no missing file, and fails as an open would.
-  const RunLock lock(file, lockOptions, MissingDataFile::Fail);
-  file.ExpectFile(lock.File());
+  const RunLock lock(file, lockOptions, DataFileUse::Read);
   file.OpenForReading(kRecordBytes);
   CheckIO();
   ListRecords(file, output);

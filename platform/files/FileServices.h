@@ -24,34 +24,58 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// One run's hold on its data file: a descriptor or handle of the file itself, open for reading
-// only for the length of the run, and the lock on it that keeps other runs of our programs out.
+// One run's hold on its data file: a descriptor or handle of the file itself, open for the length
+// of the run, and the lock on it that keeps other runs of our programs out.
 struct DataFileLock {
-  FileHandle file = kNoFile;  // kNoFile: the data file could not be opened at all
+  FileHandle file = kNoFile;  // kNoFile only before LockDataFile has succeeded
   FileIdentity identity;      // of `file`
   std::int64_t length = 0;    // of `file` in bytes, measured once the lock is held (or refused)
   bool held = false;          // false with a file: the system keeps no lock for it
   std::string reason;         // why it is not held, in the system's words
+  // The name by which the lock's open made the file, missing until then; empty when it was
+  // there. Until the run's create takes the file over (and clears this), UnlockDataFile removes
+  // the file again while that name still reaches it, it is still empty and the lock is held.
+  std::string madeAs;
 };
 
 inline constexpr std::int32_t kWaitForever = -1;
 
+// The one byte that the run lock covers, on both backends: far past any record (records end
+// below 2^35 bytes), so the lock, which Windows enforces on other handles' reads and writes,
+// never meets a read or write of records; and the same byte on every system, so a Linux run, a
+// run of the Windows build under Wine, other programs' byte-range locks and file servers that
+// forward them all meet one lock.
+inline constexpr std::int64_t kRunLockOffset = std::int64_t{1} << 62;
+
 // How LockDataFile takes its lock: how long it waits for another run, what it says once it has
-// waited a while, and whether a missing data file is made.
+// waited a while, and whether the run writes the file or only lists it.
 struct LockRequest {
-  // A wait of up to `milliseconds` (or kWaitForever) with no notice, making a missing file;
+  // A wait of up to `milliseconds` (or kWaitForever) with no notice, for a run that writes;
   // not explicit, as most callers give nothing but the wait.
   LockRequest(std::int32_t milliseconds = 0) : waitMilliseconds(milliseconds) {}
 
+  // Bounds the wait for another run's lock, and the wait of the lock's open for another
+  // program's lease on the file to break.
   std::int32_t waitMilliseconds;
-  // Called once, on the waiting thread and with the lock's file still open, when the wait has
-  // lasted quietMilliseconds and goes on; the wait then goes on with the same file. Whatever it
-  // raises ends the wait with the file closed.
+  // Called once, on the waiting thread and with the lock's file still open, when the wait for
+  // the lock has lasted quietMilliseconds and goes on; the wait then goes on with the same file.
+  // Whatever it raises ends the wait with the file closed.
   std::function<void()> onWaiting;
   std::int32_t quietMilliseconds = 0;
-  // False for a listing, which only reads the file: a missing one is not made, and an open that
-  // fails is the lock's failure, with its code (2 for a missing file), not left to the next one.
-  bool makesMissingFile = true;
+  // False for a listing, which only reads the file: the lock's open is for reading only, makes
+  // no missing file and fails as the listing's own open would (2 for a missing file), and the
+  // lock is shared with other listings. A run's lock opens the file for reading and writing, as
+  // its create does, making a missing one, and excludes every other run and listing.
+  bool writes = true;
+};
+
+// What an open of a run must meet once the run holds its lock.
+struct OpenBinding {
+  // The file the open must reach, or nullptr for whatever file the name names.
+  const FileIdentity* sameAs = nullptr;
+  // How long the open may wait for another program's lease on the file (a file server's oplock
+  // or delegation) to break, or kWaitForever; past it the open fails with kSharingViolation.
+  std::int32_t leaseWaitMilliseconds = 0;
 };
 
 // Every operation returns an I/O code (IOCode.h): 0 on success, otherwise the operating
@@ -75,10 +99,10 @@ class FileServices {
 
   // Opens `name` for reading and writing (ReadExisting: reading only), shared with other
   // readers and writers; position 0. Anything but a regular file is refused with
-  // kNotARegularFile. With `sameAs`, the open must reach that file: any other is closed again
-  // untouched and refused with io_code::kSharingViolation, and an existing file is cut only after
-  // the check.
-  virtual IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+  // kNotARegularFile. With `binding.sameAs`, the open must reach that file: any other is closed
+  // again untouched and refused with io_code::kSharingViolation. An existing file is cut through
+  // the new descriptor or handle after those checks, never by name.
+  virtual IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
                       FileHandle& file) = 0;
   // One system read or write of up to `size` bytes at the current position; `transferred` is
   // what the system actually moved, which may be less than `size` without an error.
@@ -92,20 +116,19 @@ class FileServices {
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
-  // Opens the data file `name` once, for reading only (created empty when missing and
-  // `request.makesMissingFile`, never cut), and takes the advisory lock on it that keeps two
-  // runs of our programs on one file apart, by whatever names or links they reach it; runs on
-  // other files never wait. Waits while another run holds it: up to
+  // Opens the data file `name` once (see LockRequest::writes) and takes the advisory lock on it
+  // that keeps runs of our programs on one file apart, by whatever names or links they reach
+  // it; runs on other files never wait. Waits while another run holds it: up to
   // `request.waitMilliseconds`, then io_code::kSharingViolation, or as long as it takes for
-  // kWaitForever. Anything but a regular file is refused at once with kNotARegularFile,
-  // without blocking on it. A file that cannot be opened is no failure when the file may be
-  // made: `lock.file` stays kNoFile and the run's own opens report why. A system that keeps no
-  // locks there is none either: `lock.held` is false and `lock.reason` says why. `lock.length`
-  // is measured after the wait, so no other run of ours is changing it then. Other programs
-  // keep their sharing of the file. Released by UnlockDataFile, and by the system when the
-  // process ends.
+  // kWaitForever. A file that cannot be opened fails with that open's code, as the run's create
+  // would; anything but a regular file is refused at once with kNotARegularFile, without
+  // blocking on it. A system that keeps no locks there is no failure: `lock.held` is false and
+  // `lock.reason` says why. `lock.length` is measured after the wait, so no other run of ours is
+  // changing it then. Other programs keep their sharing of the file. Released by
+  // UnlockDataFile, and by the system when the process ends.
   virtual IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) = 0;
-  // Releases the lock and closes its file; does nothing for a lock without a file.
+  // Removes a file the lock made and no create took over (DataFileLock::madeAs), releases the
+  // lock and closes its file; does nothing for a lock without a file.
   virtual IOCode UnlockDataFile(const DataFileLock& lock) = 0;
 };
 

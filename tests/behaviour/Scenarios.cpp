@@ -352,8 +352,9 @@ const auto kScenarios = std::to_array<Scenario>({
      Failed(Lines({"5x"}), Values({}), NotAnInteger("5x"))},
     {.name = "Fault_CreateEmpty_AccessDenied",
      .steps = {Type(kWorkedExample), Click(kButton1)},
-     // The run lock's open has made File.dat, empty, a moment before the create.
-     .expected = Outcome{.records = Values({}),
+     // The run lock's open made File.dat, empty, a moment before the create; the failed run
+     // removes it again, leaving no file where there was none.
+     .expected = Outcome{.dataFile = false,
                          .memo1 = Lines({"9", "2", "4", "1", "7"}),
                          .box = "File access denied.",
                          .focus = kButton1},

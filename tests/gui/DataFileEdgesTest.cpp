@@ -3,7 +3,6 @@
 // file-size limit is shown as its I/O error instead of ending the program, and a click while
 // another run holds the data file's lock waits for that run to end, for a bounded time only.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,9 +20,13 @@
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
+#include "tests/support/RunLockByte.h"
 #include "ui/Unit1.h"
 
 namespace {
+
+// Who holds the data file in clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock.
+enum Holder { kRun, kRecordLock, kLease };
 
 enum class Edge { Fifo, LinkToDevZero, FileSizeLimit };
 
@@ -113,29 +116,45 @@ class DataFileEdgesTest : public QObject {
     QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
   }
 
-  // Another run holds the data file's lock (the POSIX file services flock a descriptor of the
-  // data file) for a while, and leaves a mark right before it lets go. A short hold: the click
-  // waits for it and runs after the mark. A hold longer than the window's wait: the click gives
-  // up within a bound, shows the sharing-violation code, and the window goes on answering.
-  // Catches a click that waits for good, with the window frozen.
+  // Another run holds the data file's lock (an open file description's lock on its run-lock
+  // byte), or another program a process's record lock on it (as lockf takes), or a lease that it
+  // never gives up, for a while, and leaves a mark right before it lets go. A short hold: the
+  // click waits for it and runs after the mark. A hold longer than the window's wait: the click
+  // gives up within a bound, shows the sharing-violation code, and the window goes on answering.
+  // Catches a click that waits for good, with the window frozen, and one that waits the
+  // kernel's lease-break time behind a lease (91 s for a write lease).
   void clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock_data() {
+    QTest::addColumn<int>("holder");
     QTest::addColumn<int>("holdMilliseconds");
     QTest::addColumn<bool>("succeeds");
-    QTest::newRow("released within the wait") << 300 << true;
-    QTest::newRow("held for 10 s") << 10000 << false;
+    QTest::newRow("released within the wait") << int{kRun} << 300 << true;
+    QTest::newRow("held for 10 s") << int{kRun} << 10000 << false;
+    QTest::newRow("a record lock held for 10 s") << int{kRecordLock} << 10000 << false;
+    QTest::newRow("a lease never given up") << int{kLease} << 10000 << false;
   }
   void clickWaitsABoundedTimeWhileAnotherRunHoldsTheLock() {
+    QFETCH(int, holder);
     QFETCH(int, holdMilliseconds);
     QFETCH(bool, succeeds);
     int ready[2];
     QCOMPARE(::pipe(ready), 0);
     const pid_t other = ::fork();
     if (other == 0) {
-      const int data = ::open("File.dat", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (data == -1 || ::flock(data, LOCK_EX) != 0) {
-        ::_exit(1);
+      char answer = 'y';
+      if (holder == kLease) {
+        // A read lease needs a descriptor for reading only; the break it is told of (SIGIO) is
+        // ignored, so the lease stays until the kernel's lease-break time.
+        std::signal(SIGIO, SIG_IGN);
+        const int data = ::open("File.dat", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        answer = data != -1 && ::fcntl(data, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+      } else {
+        const int data = ::open("File.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const auto owner =
+            holder == kRun ? tf::test::LockOwner::OpenFile : tf::test::LockOwner::Process;
+        if (data == -1 || tf::test::LockRunLockByte(data, owner) != 0)
+          ::_exit(1);
       }
-      if (::write(ready[1], "x", 1) != 1) {
+      if (::write(ready[1], &answer, 1) != 1 || answer != 'y') {
         ::_exit(1);
       }
       ::usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
@@ -147,12 +166,17 @@ class DataFileEdgesTest : public QObject {
     QCOMPARE(::read(ready[0], &byte, 1), ssize_t{1});
     ::close(ready[0]);
     ::close(ready[1]);
+    if (byte != 'y') {
+      ::waitpid(other, nullptr, 0);
+      QSKIP("this file system grants no leases");
+    }
 
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
     QElapsedTimer clicked;
     clicked.start();
     QTest::mouseClick(&tf::test::ButtonIn(*form_), Qt::LeftButton);
     const qint64 waited = clicked.elapsed();
+    qInfo("the click took %lld ms", static_cast<long long>(waited));
     const bool markedBeforeTheRunEnded = QFile::exists(QStringLiteral("released"));
     if (!succeeds)
       ::kill(other, SIGKILL);

@@ -168,14 +168,15 @@ const CliFaultRow kCliFaults[] = {
      "", BigRecordsUpTo(4098)},
     // A trace of a run that waits: the notice and the trace lines each whole, in the order they
     // happened. Before, the trace printed "lock File.dat" before the wait and the notice ran into
-    // it.
+    // it. The other run is held in its listing by a reader that pauses for two seconds.
     {"TraceOfARunThatWaits",
-     "{ flock -x File.dat sleep 2 & }; sleep 0.3; \"$CLI\" --trace small.txt >out 2>trace; "
-     "echo $? >status; head -n 3 trace >err; wait",
+     "{ \"$CLI\" big.txt | { IFS= read -r first; : >started; sleep 2; cat >/dev/null; } & }; "
+     "while [ ! -e started ]; do sleep 0.05; done; "
+     "\"$CLI\" --trace small.txt >out 2>trace; echo $? >status; head -n 3 trace >err; wait",
      false, 0,
      "typed-files-cli: File.dat: waiting for another run to end\nlock File.dat\ncreate File.dat\n",
      "9\n6\n6\n1\n7\n", kSmallRecords},
-    // A file system that keeps no locks (flock answers ENOLCK, as on a network file system
+    // A file system that keeps no locks (fcntl answers ENOLCK, as on a network file system
     // without its lock service): the run goes on, and says once that it is unlocked. Catches a
     // run that goes on unlocked without a word.
     {"FileSystemKeepsNoLocks",

@@ -3,7 +3,6 @@
 #include "tests/support/PosixCallScript.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,18 +97,27 @@ posix::PosixCalls PosixCallScript::Table() {
             return Scripted(PosixCall::Readlink,
                             [&](Limit) { return ::readlink(path, buffer, size); });
           },
+      .lstat =
+          [](const char* path, struct stat* status) {
+            return Scripted(PosixCall::Lstat, [&](Limit) { return ::lstat(path, status); });
+          },
       .fcntl =
           [](int fd, int command, int argument) {
             return Scripted(PosixCall::Fcntl,
                             [&](Limit) { return ::fcntl(fd, command, argument); });
           },
-      .flock =
-          [](int fd, int operation) {
-            return Scripted(PosixCall::Flock, [&](Limit) { return ::flock(fd, operation); });
+      .lockRange =
+          [](int fd, int command, struct flock* range) {
+            return Scripted(PosixCall::LockRange,
+                            [&](Limit) { return ::fcntl(fd, command, range); });
           },
       .ftruncate =
           [](int fd, off_t length) {
             return Scripted(PosixCall::Ftruncate, [&](Limit) { return ::ftruncate(fd, length); });
+          },
+      .unlink =
+          [](const char* path) {
+            return Scripted(PosixCall::Unlink, [&](Limit) { return ::unlink(path); });
           },
       // Linux releases the descriptor even when close reports an error, so a scripted
       // failure closes it too and then reports the error.

@@ -23,12 +23,14 @@ enum class PosixCall {
   Fstat,
   Stat,
   Readlink,
+  Lstat,
   Fcntl,
-  Flock,
+  LockRange,
   Ftruncate,
+  Unlink,
   Close
 };
-inline constexpr std::size_t kPosixCallCount = 11;
+inline constexpr std::size_t kPosixCallCount = 13;
 
 class PosixCallScript {
  public:

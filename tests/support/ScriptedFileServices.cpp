@@ -47,12 +47,12 @@ const FileFault* ScriptedFileServices::Next(FileOperation operation) {
 }
 
 IOCode ScriptedFileServices::Open(const char* name, Disposition disposition,
-                                  const FileIdentity* sameAs, FileHandle& file) {
+                                  const OpenBinding& binding, FileHandle& file) {
   if (disposition == Disposition::CreateAlways)
     ++creates_;
   if (const FileFault* fault = Next(FileOperation::Open); fault && fault->code != 0)
     return fault->code;
-  const IOCode code = inner_.Open(name, disposition, sameAs, file);
+  const IOCode code = inner_.Open(name, disposition, binding, file);
   if (code == io_code::kNone)
     ++openHandles_;
   return code;

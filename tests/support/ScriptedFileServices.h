@@ -51,7 +51,7 @@ class ScriptedFileServices final : public FileServices {
   // How many actions have run.
   std::int64_t ActionsRun() const { return actionsRun_; }
 
-  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+  IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
               FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;

@@ -3,7 +3,6 @@
 // and the open flags, over a scripted system-call table and a real temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +24,7 @@
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/PosixCallScript.h"
 #include "tests/support/RowName.h"
+#include "tests/support/RunLockByte.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tf::test {
@@ -68,7 +68,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
  protected:
   void SetUp() override {
     WriteFileBytes(path_, {1, 2, 3, 4, 5, 6, 7, 8});
-    ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, handle_), 0);
+    ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, {}, handle_), 0);
   }
   void TearDown() override {
     if (handle_ != kNoFile)
@@ -83,8 +83,7 @@ class PosixBackendTest : public TemporaryDirectoryTest {
     switch (operation) {
       case FileOperation::Open: {
         FileHandle reopened = kNoFile;
-        const IOCode code =
-            services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, reopened);
+        const IOCode code = services_.Open(path_.c_str(), Disposition::OpenExisting, {}, reopened);
         if (reopened != kNoFile) {
           ::close(static_cast<int>(handle_));
           handle_ = reopened;
@@ -142,7 +141,7 @@ constexpr std::array kRetriedCalls{
     CallRow{"LockOpen", FileOperation::Lock, PosixCall::Open},
     // the file type check, and the length once the lock is held
     CallRow{"LockFileTypeCheckAndLength", FileOperation::Lock, PosixCall::Fstat, 2},
-    CallRow{"LockWait", FileOperation::Lock, PosixCall::Flock},
+    CallRow{"LockWait", FileOperation::Lock, PosixCall::LockRange},
     CallRow{"Read", FileOperation::Read, PosixCall::Read},
     CallRow{"Write", FileOperation::Write, PosixCall::Write},
     CallRow{"Seek", FileOperation::Seek, PosixCall::Lseek},
@@ -192,17 +191,20 @@ constexpr std::array kFailures{
     FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
-    // A lease on the file: the open is made again, blocking, and waits for the lease's break.
-    FailureRow{"OpenMeetsALease", FileOperation::Open, PosixCall::Open, EWOULDBLOCK, 0},
+    // A lease on the file: the open is tried again within its wait (Lock: kWaitForever), never
+    // made blocking; an open that waits for no lease fails as behind a held lock.
+    FailureRow{"OpenMeetsALeaseWithoutAWait", FileOperation::Open, PosixCall::Open, EWOULDBLOCK,
+               32},
     FailureRow{"LockOpenMeetsALease", FileOperation::Lock, PosixCall::Open, EWOULDBLOCK, 0},
-    // A data file that cannot be opened at all is no failure of the lock: the run's create
-    // reports it with its own code.
-    FailureRow{"LockFileNotReadable", FileOperation::Lock, PosixCall::Open, EACCES, 0},
-    FailureRow{"LockFolderGone", FileOperation::Lock, PosixCall::Open, ENOENT, 0},
+    // The lock's open is the run's first open of the data file: its failure is the run's, with
+    // the code the create's open would have had.
+    FailureRow{"LockFileNotWritable", FileOperation::Lock, PosixCall::Open, EACCES, 5},
+    FailureRow{"LockTooManyFiles", FileOperation::Lock, PosixCall::Open, EMFILE, 4},
+    FailureRow{"LockDeviceError", FileOperation::Lock, PosixCall::Open, EIO, 1117},
     FailureRow{"LockFileTypeCheckFails", FileOperation::Lock, PosixCall::Fstat, EIO, 1117},
     // A file system that keeps no locks, or refuses one: the run goes on without the lock.
-    FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::Flock, ENOLCK, 0},
-    FailureRow{"LockRefusedByTheFileSystem", FileOperation::Lock, PosixCall::Flock, EIO, 0},
+    FailureRow{"LockNotKeptByTheFileSystem", FileOperation::Lock, PosixCall::LockRange, ENOLCK, 0},
+    FailureRow{"LockRefusedByTheFileSystem", FileOperation::Lock, PosixCall::LockRange, EIO, 0},
     FailureRow{"UnlockDeviceError", FileOperation::Unlock, PosixCall::Close, EIO, 1117},
 };
 
@@ -351,7 +353,7 @@ TEST_F(PosixBackendTest, OpenOfAnythingButARegularFileIsRefused) {
          {Disposition::CreateAlways, Disposition::OpenExisting, Disposition::ReadExisting}) {
       SCOPED_TRACE(path + " disposition " + std::to_string(static_cast<int>(disposition)));
       FileHandle file = kNoFile;
-      EXPECT_EQ(services_.Open(path.c_str(), disposition, nullptr, file), 5);
+      EXPECT_EQ(services_.Open(path.c_str(), disposition, {}, file), 5);
       EXPECT_EQ(file, kNoFile);
       // A socket is refused by the open itself, with the system's reason.
       EXPECT_EQ(FailureReason(5),
@@ -408,24 +410,78 @@ TEST_P(LockReach, MeetsTheLockOfTheFileItReaches) {
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, LockReach, testing::ValuesIn(kLockReaches), RowName());
 
-TEST_F(PosixBackendTest, LockCreatesAMissingFileEmptyAndCutsNoExistingOne) {
-  const std::string missing = dir_.File("new.dat");
+// What the release does with a data file that the lock's open made: it is removed again, unless
+// the run's create took it over, something was written to it, or the name no longer reaches it
+// itself; a file that was there before is never removed, nor cut by the lock. Before, a run that
+// failed between the lock and its create left the file that the lock's open had made.
+enum class Meanwhile {
+  Nothing,
+  TakenOverByTheCreate,
+  Written,
+  NameGivenToAnotherFile,
+  NameMadeALink
+};
+
+struct MadeFileRow {
+  const char* name;
+  bool there;  // the file was there before the lock
+  Meanwhile meanwhile;
+  bool removed;
+};
+
+constexpr std::array kMadeFiles{
+    MadeFileRow{"MadeAndNeverTakenOver", false, Meanwhile::Nothing, true},
+    MadeFileRow{"MadeAndTakenOverByTheCreate", false, Meanwhile::TakenOverByTheCreate, false},
+    MadeFileRow{"MadeAndWrittenMeanwhile", false, Meanwhile::Written, false},
+    MadeFileRow{"MadeAndItsNameGivenToAnotherFile", false, Meanwhile::NameGivenToAnotherFile,
+                false},
+    MadeFileRow{"MadeAndItsNameMadeALinkToIt", false, Meanwhile::NameMadeALink, false},
+    MadeFileRow{"ThereBefore", true, Meanwhile::Nothing, false},
+};
+
+class MadeFile : public PosixBackendTest, public testing::WithParamInterface<MadeFileRow> {};
+
+TEST_P(MadeFile, IsRemovedByTheReleaseOnlyWhileItIsStillTheLocksOwnAndEmpty) {
+  const MadeFileRow& row = GetParam();
+  const std::filesystem::path name = dir_.Path() / "new.dat";
+  const std::filesystem::path moved = dir_.Path() / "moved.dat";
+  if (row.there)
+    WriteFileBytes(name, {1, 2, 3});
   DataFileLock lock;
-  ASSERT_EQ(services_.LockDataFile(missing.c_str(), 0, lock), 0);
-  EXPECT_TRUE(lock.held);
-  EXPECT_TRUE(ReadFileBytes(missing).empty());
+  ASSERT_EQ(services_.LockDataFile(name.c_str(), 0, lock), 0);
+  ASSERT_TRUE(lock.held);
+  EXPECT_EQ(lock.madeAs.empty(), row.there);
+  EXPECT_EQ(ReadFileBytes(name).size(), row.there ? 3U : 0U) << "the lock cut nothing";
+  switch (row.meanwhile) {
+    case Meanwhile::Nothing:
+      break;
+    case Meanwhile::TakenOverByTheCreate:
+      lock.madeAs.clear();
+      break;
+    case Meanwhile::Written:
+      WriteFileBytes(name, {4});
+      break;
+    case Meanwhile::NameGivenToAnotherFile:
+      WriteFileBytes(moved, {});
+      std::filesystem::rename(moved, name);
+      break;
+    case Meanwhile::NameMadeALink:
+      std::filesystem::rename(name, moved);
+      std::filesystem::create_symlink(moved, name);
+      break;
+  }
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
-  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
-  EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
-  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+  EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(name)), row.removed);
 }
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, MadeFile, testing::ValuesIn(kMadeFiles), RowName());
 
 // The length the lock gives is the one the file has once no other run holds it: a run that
 // waited must see what the run before it left, not what was there when it began to wait.
 TEST_F(PosixBackendTest, LockGivesTheLengthTheFileHasWhenTheWaitEnds) {
   const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_NE(other, -1);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  ASSERT_EQ(LockRunLockByte(other, LockOwner::OpenFile), 0);
   ssize_t written = -1;
   std::thread otherRun([other, &written] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -445,7 +501,7 @@ TEST_F(PosixBackendTest, LockGivesTheLengthTheFileHasWhenTheWaitEnds) {
 
 TEST_F(PosixBackendTest, ReadExistingOpensForReadingOnlyAndCreatesNothing) {
   FileHandle file = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::ReadExisting, nullptr, file), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::ReadExisting, {}, file), 0);
   EXPECT_EQ(::fcntl(static_cast<int>(file), F_GETFL) & O_ACCMODE, O_RDONLY);
   const std::uint8_t bytes[4] = {0, 0, 0, 0};
   std::uint32_t transferred = 0;
@@ -453,13 +509,13 @@ TEST_F(PosixBackendTest, ReadExistingOpensForReadingOnlyAndCreatesNothing) {
   EXPECT_EQ(ReadFileBytes(path_), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
   ::close(static_cast<int>(file));
   const std::string missing = dir_.File("missing");
-  EXPECT_EQ(services_.Open(missing.c_str(), Disposition::ReadExisting, nullptr, file),
+  EXPECT_EQ(services_.Open(missing.c_str(), Disposition::ReadExisting, {}, file),
             io_code::kFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(PosixBackendTest, LockThatTheFileSystemDoesNotKeepSaysWhy) {
-  script_.Fail(PosixCall::Flock, ENOLCK);
+  script_.Fail(PosixCall::LockRange, ENOLCK);
   DataFileLock lock;
   ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
   EXPECT_NE(lock.file, kNoFile);
@@ -491,7 +547,7 @@ TEST_F(PosixBackendTest, OpenOfAnotherFileThanTheExpectedOneIsRefusedUntouched) 
   for (const Disposition disposition :
        {Disposition::CreateAlways, Disposition::OpenExisting, Disposition::ReadExisting}) {
     FileHandle file = kNoFile;
-    EXPECT_EQ(services_.Open(other.c_str(), disposition, &lock.identity, file),
+    EXPECT_EQ(services_.Open(other.c_str(), disposition, {&lock.identity}, file),
               io_code::kSharingViolation);
     EXPECT_EQ(file, kNoFile);
     EXPECT_EQ(FailureReason(io_code::kSharingViolation),
@@ -499,7 +555,7 @@ TEST_F(PosixBackendTest, OpenOfAnotherFileThanTheExpectedOneIsRefusedUntouched) 
   }
   EXPECT_EQ(ReadFileBytes(other), (Bytes{7, 7, 7, 7}));
   FileHandle same = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, &lock.identity, same), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, {&lock.identity}, same), 0);
   EXPECT_TRUE(ReadFileBytes(path_).empty()) << "the expected file is cut after the check";
   ::close(static_cast<int>(same));
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
@@ -511,7 +567,7 @@ TEST_F(PosixBackendTest, FailedCutOfTheExpectedFileIsReportedAndKeepsNoHandle) {
   script_.Fail(PosixCall::Ftruncate, EIO);
   const std::int64_t descriptorsBefore = OpenDescriptorCount();
   FileHandle file = kNoFile;
-  EXPECT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, &lock.identity, file), 1117);
+  EXPECT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, {&lock.identity}, file), 1117);
   EXPECT_EQ(file, kNoFile);
   EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
@@ -519,11 +575,11 @@ TEST_F(PosixBackendTest, FailedCutOfTheExpectedFileIsReportedAndKeepsNoHandle) {
 
 TEST_F(PosixBackendTest, CreateAlwaysCutsAnExistingFileAndOpenExistingKeepsIt) {
   FileHandle kept = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, nullptr, kept), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, {}, kept), 0);
   ::close(static_cast<int>(kept));
   EXPECT_EQ(ReadFileBytes(path_).size(), 8U);
   FileHandle cut = kNoFile;
-  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, nullptr, cut), 0);
+  ASSERT_EQ(services_.Open(path_.c_str(), Disposition::CreateAlways, {}, cut), 0);
   ::close(static_cast<int>(cut));
   EXPECT_TRUE(ReadFileBytes(path_).empty());
 }
@@ -562,7 +618,7 @@ TEST_F(PosixBackendTest, RealOpenFailuresGiveTheirCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     FileHandle file = kNoFile;
-    EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, nullptr, file), row.code);
+    EXPECT_EQ(services_.Open(row.path.c_str(), row.disposition, {}, file), row.code);
     EXPECT_EQ(file, kNoFile);
   }
 }

@@ -76,10 +76,7 @@ TEST_P(RunLockWait, IsOneLockOfOneOpenWithTheNoticeBetween) {
   options.waitMilliseconds = row.waitMilliseconds;
   int notices = 0;
   options.onWaiting = [&] { ++notices; };
-  const IOCode code = CodeRaisedBy([&] {
-    const RunLock lock(file, options);
-    EXPECT_NE(lock.File(), nullptr);
-  });
+  const IOCode code = CodeRaisedBy([&] { const RunLock lock(file, options); });
   otherRun.join();
   EXPECT_EQ(code, row.code);
   EXPECT_EQ(notices, row.notices);

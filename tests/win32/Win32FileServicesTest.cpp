@@ -311,7 +311,7 @@ TEST_F(Win32FileTest, AnOpenAsksWhichFileItReachedOnlyWhenBoundToOne) {
                                       << (sameAs != nullptr ? ", bound" : ", not bound"));
       identityQueries = 0;
       FileHandle file = kNoFile;
-      ASSERT_EQ(counted.Open(dataFile_.c_str(), disposition, sameAs, file), 0);
+      ASSERT_EQ(counted.Open(dataFile_.c_str(), disposition, {sameAs}, file), 0);
       EXPECT_EQ(counted.Close(file), 0);
       EXPECT_EQ(identityQueries, sameAs != nullptr ? 1 : 0);
     }
@@ -379,7 +379,7 @@ TEST_F(Win32FileTest, PartialRecordAtTheEndCountsAsTheEnd) {
 
 TEST_F(Win32FileTest, SeekingPastFourGibibytesKeepsAllSixtyFourBits) {
   FileHandle handle = kNoFile;
-  ASSERT_EQ(services_.Open(dataFile_.c_str(), Disposition::CreateAlways, nullptr, handle), 0);
+  ASSERT_EQ(services_.Open(dataFile_.c_str(), Disposition::CreateAlways, {}, handle), 0);
   // Moving the pointer past the end writes nothing, so this costs no disk space.
   const std::int64_t beyond = (std::int64_t{5} << 30) + 4;
   EXPECT_EQ(services_.Seek(handle, beyond), 0);

@@ -8,7 +8,6 @@
 #include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +87,28 @@ int Descriptor(FileHandle file) {
   return static_cast<int>(file);
 }
 
+// Makes `attempt` (a call that returns -1 with errno on failure) again every few milliseconds
+// while it fails with EWOULDBLOCK, until `waitMilliseconds` have passed or for kWaitForever;
+// the result of the last try, with its errno.
+template <typename Attempt>
+int RetryWhileBusy(std::int32_t waitMilliseconds, Attempt attempt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    const int result = attempt();
+    if (result != -1 || errno != EWOULDBLOCK)
+      return result;
+    const Clock::time_point now = Clock::now();
+    if (waitMilliseconds != kWaitForever && now >= end) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    const Clock::duration pause = std::chrono::milliseconds(10);
+    std::this_thread::sleep_for(waitMilliseconds == kWaitForever ? pause
+                                                                 : std::min(end - now, pause));
+  }
+}
+
 }  // namespace
 
 IOCode WindowsCodeFromErrno(int error) {
@@ -107,9 +128,12 @@ PosixCalls RealPosixCalls() {
       .fstat = ::fstat,
       .stat = ::stat,
       .readlink = ::readlink,
+      .lstat = ::lstat,
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
-      .flock = ::flock,
+      .lockRange = [](int fd, int command,
+                      struct flock* range) { return ::fcntl(fd, command, range); },
       .ftruncate = ::ftruncate,
+      .unlink = ::unlink,
       .close = ::close,
   };
 }
@@ -117,21 +141,21 @@ PosixCalls RealPosixCalls() {
 // ---- 3. The operations ----------------------------------------------------------------------
 
 IOCode PosixFileServices::Open(const char* name, Disposition disposition,
-                               const FileIdentity* sameAs, FileHandle& file) {
+                               const OpenBinding& binding, FileHandle& file) {
   const bool create = disposition == Disposition::CreateAlways;
   int flags = disposition == Disposition::ReadExisting ? O_RDONLY : O_RDWR;
+  // Never O_TRUNC: the file is cut through the descriptor, once it is shown to be the one
+  // expected.
   if (create)
     flags |= O_CREAT;
-  // Cut in the open itself, unless the file must first be shown to be the one expected.
-  if (create && sameAs == nullptr)
-    flags |= O_TRUNC;
   FileIdentity reached;
-  if (const IOCode code = OpenRegularFile(name, flags, file, reached); code != io_code::kNone)
+  if (const IOCode code =
+          OpenRegularFile(name, flags, binding.leaseWaitMilliseconds, file, reached);
+      code != io_code::kNone) {
     return code;
-  if (sameAs == nullptr)
-    return io_code::kNone;
+  }
   IOCode code = io_code::kNone;
-  if (!(reached == *sameAs))
+  if (binding.sameAs != nullptr && !(reached == *binding.sameAs))
     code = RememberOwnReason(io_code::kSharingViolation, OwnReason::DataFileReplaced);
   else if (create && RetryOnInterrupt([&] { return calls_.ftruncate(Descriptor(file), 0); }) == -1)
     code = LastError();
@@ -142,9 +166,10 @@ IOCode PosixFileServices::Open(const char* name, Disposition disposition,
   return code;
 }
 
-IOCode PosixFileServices::OpenRegularFile(const char* name, int flags, FileHandle& file,
+IOCode PosixFileServices::OpenRegularFile(const char* name, int flags,
+                                          std::int32_t leaseWaitMilliseconds, FileHandle& file,
                                           FileIdentity& identity) {
-  const int fd = OpenWithoutBlocking(name, flags);
+  const int fd = OpenWithoutBlocking(name, flags, leaseWaitMilliseconds);
   if (fd == -1)
     return OpenFailure(name);
   return KeepRegularFile(fd, file, identity);
@@ -153,8 +178,12 @@ IOCode PosixFileServices::OpenRegularFile(const char* name, int flags, FileHandl
 // The code of an open that failed with the errno it left. ENOENT only says that some part of
 // the name is missing; Windows tells a missing folder (3, "path not found") from a missing file
 // in a folder that is there (2), so the name's folder is looked at to tell them apart alike.
+// EWOULDBLOCK is a lease that was not given up within the open's wait: the code of a file that
+// another program holds, as when another run holds the lock past the wait.
 IOCode PosixFileServices::OpenFailure(const char* name) {
   const int error = errno;
+  if (error == EWOULDBLOCK)
+    return RememberSystemError(io_code::kSharingViolation, error);
   if (error != ENOENT)
     return RememberSystemError(WindowsCodeFromErrno(error), error);
   return RememberSystemError(
@@ -203,17 +232,41 @@ bool PosixFileServices::FolderIsMissing(const char* name) {
 
 // O_NONBLOCK so that reaching a FIFO or a device can never block the open itself (a FIFO
 // without a writer, a line that waits for its carrier); KeepRegularFile clears it again for
-// the regular file that is the only thing kept. A lease (a file server's oplock or delegation)
-// makes such an open fail with EWOULDBLOCK instead of waiting for the lease's break; only a
-// regular file carries one, so that open is made again as a blocking one, which waits for the
-// break as any other program's open does.
-int PosixFileServices::OpenWithoutBlocking(const char* name, int flags) {
-  flags |= O_CLOEXEC;
+// the regular file that is the only thing kept. A lease (a file server's oplock or delegation,
+// another program's F_SETLEASE) makes such an open fail with EWOULDBLOCK and starts the lease's
+// break; the open is tried again until the lease is given up or `leaseWaitMilliseconds` have
+// passed, so the wait is the run's own, never the kernel's lease-break time (45 s by default)
+// that a blocking open would wait.
+int PosixFileServices::OpenWithoutBlocking(const char* name, int flags,
+                                           std::int32_t leaseWaitMilliseconds) {
+  flags |= O_CLOEXEC | O_NONBLOCK;
   // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
-  const int fd = RetryOnInterrupt([&] { return calls_.open(name, flags | O_NONBLOCK, 0666); });
-  if (fd == -1 && errno == EWOULDBLOCK)
+  return RetryWhileBusy(leaseWaitMilliseconds, [&] {
     return RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
-  return fd;
+  });
+}
+
+// The lock's open. A run's is for reading and writing, as its create's, so a file that the run
+// could not write fails here with the create's code before anything is checked or cut; a
+// missing file is made with O_EXCL, so that `made` says whether this open made it. Through a
+// dangling symbolic link O_EXCL refuses, and the link's target is made as the create would make
+// it, not counted as made. A listing's is for reading only and makes nothing.
+int PosixFileServices::OpenForLock(const char* name, const LockRequest& request, bool& made) {
+  made = false;
+  const std::int32_t wait = request.waitMilliseconds;
+  if (!request.writes)
+    return OpenWithoutBlocking(name, O_RDONLY, wait);
+  int fd = OpenWithoutBlocking(name, O_RDWR, wait);
+  if (fd != -1 || errno != ENOENT)
+    return fd;
+  fd = OpenWithoutBlocking(name, O_RDWR | O_CREAT | O_EXCL, wait);
+  if (fd != -1) {
+    made = true;
+    return fd;
+  }
+  if (errno != EEXIST)
+    return fd;
+  return OpenWithoutBlocking(name, O_RDWR | O_CREAT, wait);
 }
 
 // Keeps `fd` as `file` if it is a regular file; otherwise closes it again.
@@ -299,27 +352,25 @@ IOCode PosixFileServices::Close(FileHandle file) {
 IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
   lock = DataFileLock{};
-  // Read-only and without O_TRUNC: the lock's open changes nothing of the file, and a file
-  // that can be read but not written still gets its lock and is refused by the create with
-  // the create's own code. The run's own opens report a file that cannot be opened at all; a
-  // listing's only open of the file before its lock is this one, so it reports it here.
-  const int opened =
-      OpenWithoutBlocking(name, request.makesMissingFile ? O_RDONLY | O_CREAT : O_RDONLY);
+  bool made = false;
+  const int opened = OpenForLock(name, request, made);
   if (opened == -1)
-    return request.makesMissingFile ? io_code::kNone : OpenFailure(name);
+    return OpenFailure(name);
   FileHandle file = kNoFile;
   FileIdentity identity;
   if (const IOCode code = KeepRegularFile(opened, file, identity); code != io_code::kNone)
     return code;
-  // flock, not a record lock: it needs no write access, it goes with this descriptor alone (the
-  // run's own opens and closes of the file leave it alone), and every descriptor of the same
-  // file meets it, by whatever link or name it was opened. The whole wait, notice and all, is
-  // on this one descriptor.
+  // An open file description's lock: it goes with this descriptor alone (the run's own opens
+  // and closes of the file leave it alone, unlike a process's record lock), every description
+  // of the same file meets it, by whatever link or name it was opened, and so do other
+  // processes' fcntl and lockf locks on the byte. The whole wait, notice and all, is on this one
+  // descriptor.
   const int fd = Descriptor(file);
+  const auto type = static_cast<short>(request.writes ? F_WRLCK : F_RDLCK);
   int failure = 0;
   try {
     failure = WaitForLockWithNotice(
-        request, [&](std::int32_t milliseconds) { return WaitForLock(fd, milliseconds); },
+        request, [&](std::int32_t milliseconds) { return WaitForLock(fd, type, milliseconds); },
         EWOULDBLOCK);
   } catch (...) {  // from the notice
     static_cast<void>(calls_.close(fd));
@@ -339,6 +390,8 @@ IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& requ
   lock.identity = identity;
   lock.length = length;
   lock.held = failure == 0;
+  if (made)
+    lock.madeAs = name;
   // Any other failure (ENOLCK: a network file system without its lock service) takes the run
   // unlocked rather than refusing every run there; the caller is told why.
   if (!lock.held)
@@ -347,28 +400,44 @@ IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& requ
 }
 
 // The errno of the last try (EWOULDBLOCK when the wait ran out), or 0 once the lock is held.
-int PosixFileServices::WaitForLock(int fd, std::int32_t waitMilliseconds) {
-  if (waitMilliseconds == kWaitForever)
-    return RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX); }) == 0 ? 0 : errno;
-  // flock has no timeout of its own: try, and try again every few milliseconds until the end.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    if (RetryOnInterrupt([&] { return calls_.flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-      return 0;
-    if (errno != EWOULDBLOCK)
-      return errno;
-    const Clock::time_point now = Clock::now();
-    if (now >= end)
-      return EWOULDBLOCK;
-    std::this_thread::sleep_for(
-        std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
-  }
+int PosixFileServices::WaitForLock(int fd, short type, std::int32_t waitMilliseconds) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = kRunLockOffset;
+  range.l_len = 1;  // l_pid stays 0, as an open file description's lock requires
+  const auto tryLock = [&](int command) {
+    const int tried = RetryOnInterrupt([&] { return calls_.lockRange(fd, command, &range); });
+    if (tried == -1 && errno == EACCES)  // the other answer POSIX allows for a held lock
+      errno = EWOULDBLOCK;
+    return tried;
+  };
+  // F_OFD_SETLKW has no timeout of its own: a bounded wait tries again every few milliseconds.
+  const int result = waitMilliseconds == kWaitForever
+                         ? tryLock(F_OFD_SETLKW)
+                         : RetryWhileBusy(waitMilliseconds, [&] { return tryLock(F_OFD_SETLK); });
+  return result == 0 ? 0 : errno;
+}
+
+// While the lock still keeps every other run off the file: removes it only if `madeAs` still
+// names this file itself (not a link to it) and it is still empty. POSIX removes only by name,
+// so another program that renames a file onto that name between the look and the unlink would
+// lose the name instead; the look is as late as it can be. Nothing is reported: the run has
+// failed already, and a file left is an empty one.
+void PosixFileServices::RemoveMadeFile(const DataFileLock& lock) {
+  struct stat named {};
+  if (RetryOnInterrupt([&] { return calls_.lstat(lock.madeAs.c_str(), &named); }) == -1)
+    return;
+  if (!S_ISREG(named.st_mode) || !(IdentityOf(named) == lock.identity) || named.st_size != 0)
+    return;
+  static_cast<void>(calls_.unlink(lock.madeAs.c_str()));
 }
 
 IOCode PosixFileServices::UnlockDataFile(const DataFileLock& lock) {
   if (lock.file == kNoFile)
     return io_code::kNone;
+  if (lock.held && !lock.madeAs.empty())
+    RemoveMadeFile(lock);
   // Closing the file's only descriptor of this open releases its lock; not retried, as in Close.
   if (calls_.close(Descriptor(lock.file)) == -1 && errno != EINTR)
     return LastError();

@@ -3,6 +3,7 @@
 // touching the backend or the core.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -20,9 +21,12 @@ struct PosixCalls {
   int (*fstat)(int fd, struct stat* status);
   int (*stat)(const char* path, struct stat* status);
   ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+  int (*lstat)(const char* path, struct stat* status);
   int (*fcntl)(int fd, int command, int argument);
-  int (*flock)(int fd, int operation);
+  // fcntl with a byte range: F_OFD_SETLK, F_OFD_SETLKW.
+  int (*lockRange)(int fd, int command, struct flock* range);
   int (*ftruncate)(int fd, off_t length);
+  int (*unlink)(const char* path);
   int (*close)(int fd);
 };
 
@@ -36,7 +40,7 @@ class PosixFileServices final : public FileServices {
  public:
   explicit PosixFileServices(PosixCalls calls = RealPosixCalls()) : calls_(calls) {}
 
-  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+  IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
               FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
@@ -46,18 +50,22 @@ class PosixFileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  // flock on a read-only descriptor of the data file, kept open for the run.
+  // An open-file-description lock (F_OFD_SETLK) on the byte at 2^62 of a descriptor of the data
+  // file kept open for the run: the byte the Windows backend locks.
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
  private:
-  IOCode OpenRegularFile(const char* name, int flags, FileHandle& file, FileIdentity& identity);
+  IOCode OpenRegularFile(const char* name, int flags, std::int32_t leaseWaitMilliseconds,
+                         FileHandle& file, FileIdentity& identity);
   IOCode OpenFailure(const char* name);
   bool FolderIsMissing(const char* name);
-  int OpenWithoutBlocking(const char* name, int flags);
+  int OpenWithoutBlocking(const char* name, int flags, std::int32_t leaseWaitMilliseconds);
+  int OpenForLock(const char* name, const LockRequest& request, bool& made);
   IOCode KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity);
   IOCode RequireRegularFile(int fd, FileIdentity& identity);
-  int WaitForLock(int fd, std::int32_t waitMilliseconds);
+  int WaitForLock(int fd, short type, std::int32_t waitMilliseconds);
+  void RemoveMadeFile(const DataFileLock& lock);
 
   PosixCalls calls_;
 };

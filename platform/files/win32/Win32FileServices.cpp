@@ -24,28 +24,13 @@ FileHandle AsFileHandle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
-// The byte range the run lock covers: one byte far past any record (records end below 2^35
-// bytes, as record numbers stay below 2^33), so the lock, which Windows enforces on reads and
-// writes of other handles, never meets the run's own or anyone's reads and writes of records.
-constexpr DWORD kLockOffsetHigh = 0x40000000;  // byte 2^62
-constexpr DWORD kLockLength = 1;
+constexpr DWORD kLockLength = 1;  // the one byte at kRunLockOffset
 
 OVERLAPPED LockRange() {
   OVERLAPPED range{};
-  range.Offset = 0;
-  range.OffsetHigh = kLockOffsetHigh;
+  range.Offset = static_cast<DWORD>(kRunLockOffset & 0xFFFFFFFF);
+  range.OffsetHigh = static_cast<DWORD>(kRunLockOffset >> 32);
   return range;
-}
-
-DWORD DispositionFlag(Disposition disposition) {
-  switch (disposition) {
-    case Disposition::CreateAlways:
-      return CREATE_ALWAYS;
-    case Disposition::OpenExisting:
-    case Disposition::ReadExisting:
-      return OPEN_EXISTING;
-  }
-  return OPEN_EXISTING;
 }
 
 }  // namespace
@@ -60,6 +45,7 @@ Win32Calls RealWin32Calls() {
       .getFileType = ::GetFileType,
       .getFileInformationByHandle = ::GetFileInformationByHandle,
       .setEndOfFile = ::SetEndOfFile,
+      .setFileInformationByHandle = ::SetFileInformationByHandle,
       .lockFileEx = ::LockFileEx,
       .unlockFileEx = ::UnlockFileEx,
       .closeHandle = ::CloseHandle,
@@ -75,27 +61,27 @@ IOCode Win32FileServices::LastError() const {
 }
 
 IOCode Win32FileServices::Open(const char* name, Disposition disposition,
-                               const FileIdentity* sameAs, FileHandle& file) {
+                               const OpenBinding& binding, FileHandle& file) {
   const bool create = disposition == Disposition::CreateAlways;
-  // Cut in the open itself, unless the file must first be shown to be the one expected.
-  DWORD flag = DispositionFlag(disposition);
-  if (create && sameAs != nullptr)
-    flag = OPEN_ALWAYS;
+  // Never CREATE_ALWAYS: the file is cut through the handle, once it is shown to be the one
+  // expected. An oplock's break is waited for inside CreateFileA, as the system bounds it.
+  const DWORD flag = create ? OPEN_ALWAYS : OPEN_EXISTING;
   // Reading and writing are shared with other openers, deletion is not.
   HANDLE opened = INVALID_HANDLE_VALUE;
   FileIdentity reached;
   const DWORD access =
       disposition == Disposition::ReadExisting ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   // The system is asked which file was reached only when the open is bound to one.
+  const bool bound = binding.sameAs != nullptr;
   if (const IOCode code = OpenDiskFile(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, flag,
-                                       opened, sameAs != nullptr ? &reached : nullptr);
+                                       opened, bound ? &reached : nullptr);
       code != io_code::kNone) {
     return code;
   }
   IOCode code = io_code::kNone;
-  if (sameAs != nullptr && !(reached == *sameAs))
+  if (bound && !(reached == *binding.sameAs))
     code = RememberOwnReason(io_code::kSharingViolation, OwnReason::DataFileReplaced);
-  else if (create && sameAs != nullptr && !calls_.setEndOfFile(opened))  // at position 0
+  else if (create && !calls_.setEndOfFile(opened))  // at position 0
     code = LastError();
   if (code != io_code::kNone) {
     static_cast<void>(calls_.closeHandle(opened));  // nothing was read or written through it
@@ -205,24 +191,28 @@ IOCode Win32FileServices::Close(FileHandle file) {
 IOCode Win32FileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
   lock = DataFileLock{};
-  // Read-only and never cut, created when missing only if the request makes it; every sharing
-  // allowed, so the handle takes nothing from the run's own opens or from other programs. A
-  // file that cannot be opened at all is left to the run's own opens, which report why; a
-  // listing's only open of the file before its lock is this one, so it reports it here.
+  // A run's handle is for reading and writing, as its create's, so a file that the run could not
+  // write fails here with the create's code; a listing's is for reading only and makes nothing.
+  // Every sharing allowed, so the handle takes nothing from the run's own opens or from other
+  // programs.
   const HANDLE opened = calls_.createFileA(
-      name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      request.makesMissingFile ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      name, request.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      request.writes ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE)
-    return request.makesMissingFile ? io_code::kNone : LastError();
+    return LastError();
+  // OPEN_ALWAYS says whether the file was there by the last error of a successful open.
+  const bool made = request.writes && calls_.getLastError() != ERROR_ALREADY_EXISTS;
   HANDLE handle = INVALID_HANDLE_VALUE;
   FileIdentity identity;
   if (const IOCode code = KeepDiskFile(opened, handle, &identity); code != io_code::kNone)
     return code;
   // The whole wait, notice and all, is on this one handle.
+  const DWORD kind = request.writes ? LOCKFILE_EXCLUSIVE_LOCK : 0;
   DWORD failure = ERROR_SUCCESS;
   try {
     failure = WaitForLockWithNotice(
-        request, [&](std::int32_t milliseconds) { return WaitForLock(handle, milliseconds); },
+        request, [&](std::int32_t milliseconds) { return WaitForLock(handle, kind, milliseconds); },
         static_cast<DWORD>(ERROR_LOCK_VIOLATION));
   } catch (...) {  // from the notice
     static_cast<void>(calls_.closeHandle(handle));
@@ -242,27 +232,27 @@ IOCode Win32FileServices::LockDataFile(const char* name, const LockRequest& requ
   lock.identity = identity;
   lock.length = length;
   lock.held = failure == ERROR_SUCCESS;
+  if (made)
+    lock.madeAs = name;
   // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
   if (!lock.held)
     lock.reason = "system error " + std::to_string(failure);
   return io_code::kNone;
 }
 
-DWORD Win32FileServices::WaitForLock(HANDLE handle, std::int32_t waitMilliseconds) const {
+DWORD Win32FileServices::WaitForLock(HANDLE handle, DWORD kind,
+                                     std::int32_t waitMilliseconds) const {
   if (waitMilliseconds == kWaitForever) {
     OVERLAPPED range = LockRange();  // a synchronous handle: the call returns once it is held
-    return calls_.lockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockLength, 0, &range)
-               ? ERROR_SUCCESS
-               : calls_.getLastError();
+    return calls_.lockFileEx(handle, kind, 0, kLockLength, 0, &range) ? ERROR_SUCCESS
+                                                                      : calls_.getLastError();
   }
   // Try, and try again every few milliseconds until the end, as the POSIX backend does.
   const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds);
   for (;;) {
     OVERLAPPED range = LockRange();
-    if (calls_.lockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          kLockLength, 0, &range)) {
+    if (calls_.lockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, kLockLength, 0, &range))
       return ERROR_SUCCESS;
-    }
     const DWORD failure = calls_.getLastError();
     if (failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING)
       return failure;
@@ -273,9 +263,33 @@ DWORD Win32FileServices::WaitForLock(HANDLE handle, std::int32_t waitMillisecond
   }
 }
 
+// While the lock still keeps every other run off the file: opens `madeAs` for deletion and
+// deletes through that handle only if it reaches this very file and the file is still empty,
+// so no other file is ever removed. A file another program holds without sharing deletion is
+// left. Nothing is reported: the run has failed already, and a file left is an empty one.
+void Win32FileServices::RemoveMadeFile(const DataFileLock& lock) const {
+  const HANDLE named =
+      calls_.createFileA(lock.madeAs.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE)
+    return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (calls_.getFileInformationByHandle(named, &info) && IdentityOf(info) == lock.identity &&
+      info.nFileSizeHigh == 0 && info.nFileSizeLow == 0) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    static_cast<void>(calls_.setFileInformationByHandle(named, FileDispositionInfo, &disposition,
+                                                        sizeof disposition));
+  }
+  static_cast<void>(calls_.closeHandle(named));
+}
+
 IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
   if (lock.file == kNoFile)
     return io_code::kNone;
+  if (lock.held && !lock.madeAs.empty())
+    RemoveMadeFile(lock);
   IOCode code = io_code::kNone;
   if (lock.held) {
     OVERLAPPED range = LockRange();

@@ -22,6 +22,7 @@ struct Win32Calls {
   decltype(&::GetFileType) getFileType;
   decltype(&::GetFileInformationByHandle) getFileInformationByHandle;
   decltype(&::SetEndOfFile) setEndOfFile;
+  decltype(&::SetFileInformationByHandle) setFileInformationByHandle;
   decltype(&::LockFileEx) lockFileEx;
   decltype(&::UnlockFileEx) unlockFileEx;
   decltype(&::CloseHandle) closeHandle;
@@ -36,7 +37,7 @@ class Win32FileServices final : public FileServices {
  public:
   explicit Win32FileServices(Win32Calls calls = RealWin32Calls()) : calls_(calls) {}
 
-  IOCode Open(const char* name, Disposition disposition, const FileIdentity* sameAs,
+  IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
               FileHandle& file) override;
   IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
               std::uint32_t& transferred) override;
@@ -46,8 +47,8 @@ class Win32FileServices final : public FileServices {
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
   IOCode Close(FileHandle file) override;
-  // LockFileEx on a byte range of the data file that no record reaches, through a read-only
-  // handle kept open for the run.
+  // LockFileEx on the byte at 2^62 of a handle of the data file kept open for the run: the byte
+  // the POSIX backend locks.
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
@@ -59,7 +60,8 @@ class Win32FileServices final : public FileServices {
   IOCode RequireDiskFile(HANDLE handle) const;
   IOCode Identify(HANDLE handle, FileIdentity& identity) const;
   // Tries the lock until it is taken or the wait runs out; the error number of the last try.
-  DWORD WaitForLock(HANDLE handle, std::int32_t waitMilliseconds) const;
+  DWORD WaitForLock(HANDLE handle, DWORD kind, std::int32_t waitMilliseconds) const;
+  void RemoveMadeFile(const DataFileLock& lock) const;
 
   Win32Calls calls_;
 };
