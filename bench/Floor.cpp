@@ -7,7 +7,6 @@
 // N records; LO and HI are the positions (from 1) of the span bounds, so c = HI - LO - 1 records
 // are summed and overwritten. DATA is the data file (default File.dat).
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +61,11 @@ class Calls {
     if (::fcntl(fd_, F_SETFL, 0) == -1)
       Die("fcntl");
   }
+  int Lock(struct flock& range) { return ::fcntl(fd_, F_OFD_SETLK, &range); }
+  void Cut() {
+    if (::ftruncate(fd_, 0) == -1)
+      Die("ftruncate");
+  }
   void Write(std::int32_t value) {
     if (::write(fd_, &value, tf::kRecordBytes) != static_cast<ssize_t>(tf::kRecordBytes))
       Die("write");
@@ -115,14 +119,21 @@ int main(int argc, char** argv) {
   const std::string data = argc == 5 ? argv[4] : "File.dat";
   Calls calls(data.c_str());
 
-  // The run lock: the data file's folder, locked from the create to the end of the listing and
-  // released when the process ends.
-  const std::size_t slash = data.rfind('/');
-  const std::string folderName = slash == std::string::npos ? "." : data.substr(0, slash + 1);
-  const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder == -1 || ::flock(folder, LOCK_EX) == -1)
-    Die("flock");
-  calls.Open(O_CREAT | O_TRUNC);
+  // The run lock: a descriptor of the data file of its own, checked as every open is, with a
+  // lock on the byte at 2^62 and the length once it is held, kept to the end of the listing
+  // and released when the process ends.
+  Calls lock(data.c_str());
+  lock.Open(O_CREAT);
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = off_t{1} << 62;
+  range.l_len = 1;
+  if (lock.Lock(range) == -1)
+    Die("fcntl F_OFD_SETLK");
+  lock.AtEnd();
+  calls.Open(O_CREAT);  // the create: cut through its descriptor once it is the locked file
+  calls.Cut();
   for (std::int64_t i = 0; i < n; ++i)
     calls.Write(static_cast<std::int32_t>(i));
   Scan(calls);    // the first largest

@@ -2,14 +2,18 @@
 // /bin/sh in a fresh folder: a reader that stops early, a full device, a missing, unreadable or
 // odd input, a closed standard stream. Checks the exit status, the exact text on standard
 // error, and that File.dat holds records and nothing else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -361,22 +365,185 @@ TEST_F(CliFolder, AListingWaitsForTheRunAndShowsWhatItLeft) {
          BigListing(), std::nullopt});
 }
 
-// Another process swaps the data file's name, a symbolic link, between the input and another
-// file as fast as it can while runs go on. Whatever the link names at each open, a run reads and
-// writes only the file it locked, and refuses its input as its data file: the input is never
-// emptied and no run succeeds with a wrong listing. Catches a check of the names that races
-// with the create and so empties the input.
-TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
+// ---- other programs on the data file ---------------------------------------------------------
+
+// A program that locks the data file with fcntl or lockf (a record lock of its process over the
+// whole file, which covers the run lock's byte) and a run exclude each other, both ways. Before,
+// runs took flock, which record locks never meet.
+TEST_F(CliFolder, ARecordLockHolderAndARunExcludeEachOther) {
+  const fs::path data = dir_.Path() / "File.dat";
+  WriteFileBytes(data, kSmallRecords);
+  {
+    const int fd = ::open(data.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_NE(fd, -1);
+    ASSERT_EQ(::lockf(fd, F_TLOCK, 0), 0);
+    ProgramRun run;
+    run.command = {"./typed-files-cli", "--wait=0", "big.txt"};
+    run.folder = dir_.Path();
+    const ProgramResult result = RunProgram(run);
+    ::close(fd);  // which releases the record lock
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "typed-files-cli: File.dat: I/O error 32.\n");
+    EXPECT_EQ(ReadFileBytes(data), kSmallRecords);
+  }
+  // A run held in its listing by a reader that pauses: lockf is refused meanwhile.
+  std::thread heldRun([&] {
+    ProgramRun run;
+    run.command = {"/bin/sh", "-c",
+                   "./typed-files-cli big.txt | { IFS= read -r first; : >started; sleep 2; "
+                   "cat >/dev/null; }"};
+    run.folder = dir_.Path();
+    RunProgram(run);
+  });
+  for (int i = 0; i < 1200 && !fs::exists(dir_.Path() / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const int fd = ::open(data.c_str(), O_RDWR | O_CLOEXEC);
+  const int locked = fd == -1 ? -2 : ::lockf(fd, F_TLOCK, 0);
+  const int error = errno;
+  if (fd != -1)
+    ::close(fd);
+  heldRun.join();
+  EXPECT_EQ(locked, -1);
+  EXPECT_TRUE(error == EAGAIN || error == EACCES) << std::strerror(error);
+}
+
+// The descriptor the lease holder keeps.
+int leaseDescriptor = -1;
+
+// Another process holds a read lease on File.dat and never gives it up (it ignores the break's
+// SIGIO), as a stopped lease holder or a file server slow to break an oplock would. A run waits
+// for the break within its own bound only and then fails as behind a held lock; the file keeps
+// its records. Before, every open waited the kernel's lease-break time, whatever --wait said:
+// 45 s behind a read lease, 91 s behind a write lease.
+struct LeaseRow {
+  const char* name;
+  const char* wait;
+  std::chrono::milliseconds bound;
+};
+
+void PrintTo(const LeaseRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+const LeaseRow kLeases[] = {
+    {"NoWait", "--wait=0", std::chrono::milliseconds(1000)},
+    {"WaitOfTwoSeconds", "--wait=2", std::chrono::milliseconds(3000)},
+};
+
+class LeaseNeverGivenUp : public CliFolder, public testing::WithParamInterface<LeaseRow> {};
+
+TEST_P(LeaseNeverGivenUp, FailsTheRunWithinItsWait) {
+  const LeaseRow& row = GetParam();
+  const fs::path data = dir_.Path() / "File.dat";
+  WriteFileBytes(data, kSmallRecords);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    std::signal(SIGIO, SIG_IGN);
+    leaseDescriptor = ::open(data.c_str(), O_RDONLY | O_CLOEXEC);
+    const char answer = ::fcntl(leaseDescriptor, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1 || answer != 'y')
+      ::_exit(1);
+    for (;;)
+      ::pause();
+  }
+  ASSERT_GT(holder, 0);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  if (answer != 'y') {
+    ::waitpid(holder, nullptr, 0);
+    GTEST_SKIP() << "this file system grants no leases";
+  }
+  ProgramRun run;
+  run.command = {"./typed-files-cli", row.wait, "big.txt"};
+  run.folder = dir_.Path();
+  const auto started = std::chrono::steady_clock::now();
+  const ProgramResult result = RunProgram(run);
+  const auto took = std::chrono::steady_clock::now() - started;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "typed-files-cli: File.dat: I/O error 32.\n");
+  EXPECT_LT(took, row.bound);
+  EXPECT_EQ(ReadFileBytes(data), kSmallRecords);
+  std::printf(
+      "%s: failed after %lld ms\n", row.name,
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, LeaseNeverGivenUp, testing::ValuesIn(kLeases), RowName());
+
+// A descriptor table too small for the run's create: the run fails with "Too many open files"
+// and leaves no data file, as the create that failed would have left none. Before, the lock's
+// open had made an empty one.
+TEST_F(CliFolder, TooFewDescriptorsLeaveNoNewDataFile) {
+#ifdef TF_UNDER_SANITIZERS
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own and reports false type "
+                  "errors without them; the release build runs it";
+#endif
+  Check({"TooFewDescriptors",
+         "(ulimit -n 5; \"$CLI\" --data fd.dat small.txt >out 2>err; echo $? >status); "
+         "test ! -e fd.dat || echo fd.dat made >>err",
+         false, 1, "typed-files-cli: fd.dat: Too many open files.\n", "", std::nullopt});
+}
+
+// Another process swaps the data file's name, a symbolic link, between two targets as fast as it
+// can while runs go on: the input, another data file, a link that reaches nothing (into a folder
+// that is not there), a folder, an 11-byte file that the companion refuses. Whatever the link
+// names at each open, a run reads and writes only the file it locked, refuses its input as its
+// data file and the odd file as no data file, and fails where the lock's open fails: no input or
+// refused file is ever changed and no run succeeds with a wrong listing. Before, the check of
+// the names raced with the create (the input emptied in about a third of the runs); later, a
+// lock's open that reached nothing left the run unlocked, and its create cut whatever the name
+// reached a moment later (the input emptied in 26 of 300 runs, the odd file in 19).
+struct SwapRow {
+  const char* name;
+  const char* first;  // the link's two targets, in the test's folder
+  const char* second;
+};
+
+void PrintTo(const SwapRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+const SwapRow kSwaps[] = {
+    {"InputAndAnotherDataFile", "input.txt", "other.dat"},
+    {"InputAndNothing", "input.txt", "nowhere/File.dat"},
+    {"InputAndAFolder", "input.txt", "folder"},
+    {"RefusedFileAndNothing", "odd.dat", "nowhere/File.dat"},
+};
+
+// How a run of SwappingLink may be refused.
+const char* const kRefusals[] = {
+    "typed-files-cli: input.txt: input file is the data file\n"
+    "Try 'typed-files-cli --help' for more information.\n",
+    "typed-files-cli: File.dat: not a data file (11 bytes, not a whole number of records)\n"
+    "Try 'typed-files-cli --help' for more information.\n",
+    "typed-files-cli: File.dat: I/O error 32. (",
+    "typed-files-cli: File.dat: File not found. (",
+    "typed-files-cli: File.dat: Invalid filename. (",
+    "typed-files-cli: File.dat: File access denied. (",
+};
+
+class SwappingLink : public CliFolder, public testing::WithParamInterface<SwapRow> {};
+
+TEST_P(SwappingLink, NeverChangesTheInputNorARefusedFileNorGivesAWrongListing) {
+  const SwapRow& row = GetParam();
   const fs::path dir = dir_.Path();
   const std::string input = "9\n2\n4\n1\n7\n";
+  const std::string odd = "hello world";  // 11 bytes: no whole number of records
   std::ofstream(dir / "input.txt") << input;
+  std::ofstream(dir / "odd.dat") << odd;
   WriteFileBytes(dir / "other.dat", {});
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
     const std::string next = (dir / "next").string();
     const std::string link = (dir / "File.dat").string();
     for (int i = 0; !stop; ++i) {
-      if (::symlink(i % 2 == 0 ? "input.txt" : "other.dat", next.c_str()) == 0)
+      if (::symlink(i % 2 == 0 ? row.first : row.second, next.c_str()) == 0)
         static_cast<void>(::rename(next.c_str(), link.c_str()));  // atomic: a link is always there
       // Pauses of 0 to 3 ms: some runs see no swap at all, others one at any of their steps.
       std::this_thread::sleep_for(std::chrono::microseconds(i % 4 * 1000));
@@ -391,30 +558,31 @@ TEST_F(CliFolder, ASwappingLinkNeverEmptiesTheInputNorGivesAWrongListing) {
   command.folder = dir;
   for (int run = 0; run < kRuns; ++run) {
     const ProgramResult result = RunProgram(command);
-    ASSERT_EQ(ReadText(dir / "input.txt"), input) << "run " << run << " emptied the input";
-    const int code = result.status;
+    ASSERT_EQ(ReadText(dir / "input.txt"), input) << "run " << run << " changed the input";
+    ASSERT_EQ(ReadText(dir / "odd.dat"), odd) << "run " << run << " changed the refused file";
     const std::string& err = result.err;
-    if (code == 0) {
+    if (result.status == 0) {
       ++listed;
-      wrong += result.out != "9\n6\n6\n1\n7\n" ? 1 : 0;
-    } else {
-      ++refused;
-      const bool known = err ==
-                             "typed-files-cli: input.txt: input file is the data file\n"
-                             "Try 'typed-files-cli --help' for more information.\n" ||
-                         err ==
-                             "typed-files-cli: File.dat: I/O error 32. (the data file was replaced "
-                             "during the run)\n";
-      EXPECT_TRUE(known) << "run " << run << " status " << code << ": " << err;
+      wrong += result.out != input.substr(0, 2) + "6\n6\n1\n7\n" ? 1 : 0;
+      continue;
     }
+    ++refused;
+    // Each line as the companion begins it; an I/O error's line goes on with its reason.
+    const bool known = std::any_of(
+        std::begin(kRefusals), std::end(kRefusals),
+        [&](const char* refusal) { return err.rfind(refusal, 0) == 0; });
+    EXPECT_TRUE(known) << "run " << run << " status " << result.status << ": " << err;
   }
   stop = true;
   swapper.join();
   EXPECT_EQ(wrong, 0);
   RecordProperty("listed", listed);
   RecordProperty("refused", refused);
-  std::printf("%d runs: %d listed, %d refused, %d wrong\n", kRuns, listed, refused, wrong);
+  std::printf("%s, %d runs: %d listed, %d refused, %d wrong\n", row.name, kRuns, listed, refused,
+              wrong);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, SwappingLink, testing::ValuesIn(kSwaps), RowName());
 
 }  // namespace
 }  // namespace tf::test

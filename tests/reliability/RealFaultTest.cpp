@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -19,9 +20,11 @@
 #include <vector>
 
 #include "core/RecordFile.h"
+#include "platform/files/posix/PosixFileServices.h"
 #include "tests/reliability/RunOutcome.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PosixCallScript.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -205,6 +208,82 @@ TEST_P(DataFileNotARegularFile, IsRefusedAtTheCreate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Posix, DataFileNotARegularFile, testing::ValuesIn(kNotAFile), RowName());
+
+// ---- the run lock's open fails ----------------------------------------------------------------
+
+// The lock's open is the run's first open of the data file. Whatever makes it fail (each errno
+// below, given to the lock's first open) fails the run with the code the create's open would
+// have had, before anything is checked, cut or written, and leaves the folder as it was: an old
+// File.dat whole, no File.dat where there was none. Before, the run went on unlocked, and its
+// create cut by name whatever the name reached a moment later.
+struct LockOpenFailureRow {
+  const char* name;
+  int error;
+  IOCode code;
+};
+
+const LockOpenFailureRow kLockOpenFailures[] = {
+    {"NotADirectory", ENOTDIR, 3},  {"AccessDenied", EACCES, 5}, {"TooManyOpenFiles", EMFILE, 4},
+    {"SystemTableFull", ENFILE, 4}, {"NoSpace", ENOSPC, 112},    {"DeviceError", EIO, 1117},
+    {"NoSuchDevice", ENXIO, 5},
+};
+
+// The names in `folder`, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class LockOpenFailure : public TemporaryDirectoryTest,
+                        public testing::WithParamInterface<LockOpenFailureRow> {};
+
+TEST_P(LockOpenFailure, FailsTheRunWithItsCodeAndChangesNothing) {
+  const LockOpenFailureRow& row = GetParam();
+  const fs::path path = dir_.Path() / "File.dat";
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there ? "File.dat there" : "no File.dat");
+    if (there)
+      WriteFileBytes(path, {0xDE, 0xAD, 0xBE});
+    PosixCallScript script;
+    script.Fail(PosixCall::Open, row.error);
+    posix::PosixFileServices services(PosixCallScript::Table());
+    TRecordFile file(services);
+    EXPECT_EQ(RunOnce(file, {"9", "2", "4", "1", "7"}, path.string()),
+              Stopped(row.code, FileState::Closed));
+    EXPECT_EQ(script.Calls(PosixCall::Open), 1) << "the run went on after the lock's open";
+    EXPECT_EQ(NamesIn(dir_.Path()),
+              there ? std::vector<std::string>{"File.dat"} : std::vector<std::string>{});
+    if (there) {
+      EXPECT_EQ(ReadFileBytes(path), (Bytes{0xDE, 0xAD, 0xBE}));
+    }
+    fs::remove(path);
+  }
+}
+
+// A name that reaches nothing at the lock's open (a link into a folder that is not there) and
+// the input a moment later: the run fails at the lock, with the code of a missing file, and the
+// input is never reached. Before, the unlocked run's create cut the input by name.
+TEST_F(TemporaryDirectoryTest, ANameThatReachesNothingAtTheLocksOpenFailsTheRun) {
+  const fs::path path = dir_.Path() / "File.dat";
+  WriteFileBytes(dir_.Path() / "input.txt", {'5', '\n'});
+  fs::create_symlink("nowhere/File.dat", path);
+  ScriptedFileServices swapping(SystemFileServices());
+  swapping.Before(Op::Open, 1, [&] {
+    fs::remove(path);
+    fs::create_symlink("input.txt", path);
+  });
+  TRecordFile file(swapping);
+  const RunOutcome outcome = RunOnce(file, {"9", "2", "4", "1", "7"}, path.string());
+  EXPECT_EQ(outcome.end.kind, RunEnd::Kind::IOError);
+  EXPECT_EQ(swapping.ActionsRun(), 0) << "the run went on after the lock's open";
+  EXPECT_EQ(ReadFileBytes(dir_.Path() / "input.txt"), (Bytes{'5', '\n'}));
+  EXPECT_EQ(NamesIn(dir_.Path()), (std::vector<std::string>{"File.dat", "input.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, LockOpenFailure, testing::ValuesIn(kLockOpenFailures), RowName());
 
 // ---- a lease on the data file ---------------------------------------------------------------
 

@@ -248,6 +248,45 @@ TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
   EXPECT_EQ(services_.UnlockDataFile(again), 0);
 }
 
+// What the release does with a data file that the lock's open made: it is removed again unless
+// the run's create took it over or something was written to it; a file that was there before is
+// never removed. Before, a run that failed between the lock and its create left the file that
+// the lock's open had made.
+enum class Meanwhile { Nothing, TakenOverByTheCreate, Written };
+
+struct MadeFileCase {
+  const char* name;
+  bool there;
+  Meanwhile meanwhile;
+  bool removed;
+};
+
+constexpr std::array kMadeFiles{
+    MadeFileCase{"MadeAndNeverTakenOver", false, Meanwhile::Nothing, true},
+    MadeFileCase{"MadeAndTakenOverByTheCreate", false, Meanwhile::TakenOverByTheCreate, false},
+    MadeFileCase{"MadeAndWrittenMeanwhile", false, Meanwhile::Written, false},
+    MadeFileCase{"ThereBefore", true, Meanwhile::Nothing, false},
+};
+
+class MadeFile : public Win32FileTest, public testing::WithParamInterface<MadeFileCase> {};
+
+TEST_P(MadeFile, IsRemovedByTheReleaseOnlyWhileItIsStillTheLocksOwnAndEmpty) {
+  const MadeFileCase& row = GetParam();
+  if (row.there)
+    WriteFileBytes(dataFile_, {1, 2, 3});
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), 0, lock), 0);
+  EXPECT_EQ(lock.madeAs.empty(), row.there);
+  if (row.meanwhile == Meanwhile::TakenOverByTheCreate)
+    lock.madeAs.clear();
+  if (row.meanwhile == Meanwhile::Written)
+    WriteFileBytes(dataFile_, {4});
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+  EXPECT_EQ(!std::filesystem::exists(dataFile_), row.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, MadeFile, testing::ValuesIn(kMadeFiles), test::RowName());
+
 // The lock's handle shares everything, so the run's own opens and other programs that share
 // reading and writing are not kept out by it, and it cuts nothing.
 TEST_F(Win32FileTest, TheRunLockTakesNothingFromTheRunsOwnOpens) {
@@ -257,7 +296,7 @@ TEST_F(Win32FileTest, TheRunLockTakesNothingFromTheRunsOwnOpens) {
   EXPECT_EQ(held.length, 8);
   EXPECT_EQ(ReadFileBytes(dataFile_), LittleEndianRecords({1, 2}));
   file_.Associate(dataFile_);
-  file_.ExpectFile(&held.identity);
+  file_.ExpectFile(held.identity, 0);
   ASSERT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), 0);
   ASSERT_EQ(CodeOf([&] { file_.WriteRecord(5); }), 0);
   ASSERT_EQ(CodeOf([&] { file_.OpenExisting(4); }), 0);
@@ -276,7 +315,7 @@ TEST_F(Win32FileTest, AnOpenBoundToAnotherFileIsRefusedUntouched) {
   DataFileLock held;
   ASSERT_EQ(services_.LockDataFile(dataFile_.c_str(), 0, held), 0);
   file_.Associate(other);
-  file_.ExpectFile(&held.identity);
+  file_.ExpectFile(held.identity, 0);
   EXPECT_EQ(CodeOf([&] { file_.CreateEmpty(4); }), io_code::kSharingViolation);
   EXPECT_EQ(CodeOf([&] { file_.OpenExisting(4); }), io_code::kSharingViolation);
   EXPECT_EQ(CodeOf([&] { file_.OpenForReading(4); }), io_code::kSharingViolation);
