@@ -485,7 +485,9 @@ TEST_F(CliFolder, TooFewDescriptorsLeaveNoNewDataFile) {
                   "errors without them; the release build runs it";
 #endif
   Check({"TooFewDescriptors",
-         "(ulimit -n 5; \"$CLI\" --data fd.dat small.txt >out 2>err; echo $? >status); "
+         // the limit set in a shell of its own, whose redirections need more descriptors
+         "sh -c 'ulimit -n 5; exec \"$0\" --data fd.dat small.txt' \"$CLI\" >out 2>err; "
+         "echo $? >status; "
          "test ! -e fd.dat || echo fd.dat made >>err",
          false, 1, "typed-files-cli: fd.dat: Too many open files.\n", "", std::nullopt});
 }
