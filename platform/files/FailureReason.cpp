@@ -22,6 +22,8 @@ const char* OwnReasonText(OwnReason reason) {
       return "not a regular file";
     case OwnReason::DataFileReplaced:
       return "the data file was replaced during the run";
+    case OwnReason::LeaseNotGivenUp:
+      return "another program holds a lease on the data file";
   }
   return "";
 }

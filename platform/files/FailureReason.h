@@ -16,6 +16,7 @@ enum class OwnReason {
   AnotherRunHoldsTheDataFile,  // the lock's wait ran out
   NotARegularFile,             // a FIFO, a device, a socket, a pipe, a console
   DataFileReplaced,            // an open bound to the run's file reached another one
+  LeaseNotGivenUp,             // an open's wait for another program's lease to break ran out
 };
 
 // Remember on this thread that `code` came from the system's error number `systemError`, or from

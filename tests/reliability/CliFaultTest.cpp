@@ -383,7 +383,8 @@ TEST_F(CliFolder, ARecordLockHolderAndARunExcludeEachOther) {
     const ProgramResult result = RunProgram(run);
     ::close(fd);  // which releases the record lock
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "typed-files-cli: File.dat: I/O error 32.\n");
+    EXPECT_EQ(result.err,
+              "typed-files-cli: File.dat: I/O error 32. (another run holds the data file)\n");
     EXPECT_EQ(ReadFileBytes(data), kSmallRecords);
   }
   // A run held in its listing by a reader that pauses: lockf is refused meanwhile.
@@ -466,7 +467,9 @@ TEST_P(LeaseNeverGivenUp, FailsTheRunWithinItsWait) {
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "typed-files-cli: File.dat: I/O error 32.\n");
+  EXPECT_EQ(result.err,
+            "typed-files-cli: File.dat: I/O error 32. (another program holds a lease on the data "
+            "file)\n");
   EXPECT_LT(took, row.bound);
   EXPECT_EQ(ReadFileBytes(data), kSmallRecords);
   std::printf(
@@ -489,7 +492,8 @@ TEST_F(CliFolder, TooFewDescriptorsLeaveNoNewDataFile) {
          "sh -c 'ulimit -n 5; exec \"$0\" --data fd.dat small.txt' \"$CLI\" >out 2>err; "
          "echo $? >status; "
          "test ! -e fd.dat || echo fd.dat made >>err",
-         false, 1, "typed-files-cli: fd.dat: Too many open files.\n", "", std::nullopt});
+         false, 1, "typed-files-cli: fd.dat: Too many open files. (Too many open files)\n", "",
+         std::nullopt});
 }
 
 // Another process swaps the data file's name, a symbolic link, between two targets as fast as it
@@ -570,9 +574,8 @@ TEST_P(SwappingLink, NeverChangesTheInputNorARefusedFileNorGivesAWrongListing) {
     }
     ++refused;
     // Each line as the companion begins it; an I/O error's line goes on with its reason.
-    const bool known = std::any_of(
-        std::begin(kRefusals), std::end(kRefusals),
-        [&](const char* refusal) { return err.rfind(refusal, 0) == 0; });
+    const bool known = std::any_of(std::begin(kRefusals), std::end(kRefusals),
+                                   [&](const char* refusal) { return err.rfind(refusal, 0) == 0; });
     EXPECT_TRUE(known) << "run " << run << " status " << result.status << ": " << err;
   }
   stop = true;

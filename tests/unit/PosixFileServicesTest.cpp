@@ -192,9 +192,7 @@ constexpr std::array kFailures{
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
     // A lease on the file: the open is tried again within its wait (Lock: kWaitForever), never
-    // made blocking; an open that waits for no lease fails as behind a held lock.
-    FailureRow{"OpenMeetsALeaseWithoutAWait", FileOperation::Open, PosixCall::Open, EWOULDBLOCK,
-               32},
+    // made blocking (OpenThatWaitsForNoLease below: one that does not wait).
     FailureRow{"LockOpenMeetsALease", FileOperation::Lock, PosixCall::Open, EWOULDBLOCK, 0},
     // The lock's open is the run's first open of the data file: its failure is the run's, with
     // the code the create's open would have had.
@@ -278,6 +276,17 @@ TEST_P(FailingCall, RemembersTheErrnoAsTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, FailingCall, testing::ValuesIn(kFailures), RowName());
+
+// An open that meets a lease and may not wait for its break fails as behind a held lock, with a
+// reason of the services' own: the system's text for EWOULDBLOCK says nothing of a lease.
+TEST_F(PosixBackendTest, OpenThatWaitsForNoLeaseFailsWithTheSharingViolation) {
+  const int before = script_.Calls(PosixCall::Open);
+  script_.Fail(PosixCall::Open, EWOULDBLOCK);
+  EXPECT_EQ(Perform(FileOperation::Open), io_code::kSharingViolation);
+  EXPECT_EQ(FailureReason(io_code::kSharingViolation),
+            "another program holds a lease on the data file");
+  EXPECT_EQ(script_.Calls(PosixCall::Open) - before, 1);
+}
 
 TEST_F(PosixBackendTest, ShortReadIsASuccessWithTheCountTransferred) {
   script_.Limit(PosixCall::Read, 3);

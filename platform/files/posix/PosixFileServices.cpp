@@ -183,7 +183,7 @@ IOCode PosixFileServices::OpenRegularFile(const char* name, int flags,
 IOCode PosixFileServices::OpenFailure(const char* name) {
   const int error = errno;
   if (error == EWOULDBLOCK)
-    return RememberSystemError(io_code::kSharingViolation, error);
+    return RememberOwnReason(io_code::kSharingViolation, OwnReason::LeaseNotGivenUp);
   if (error != ENOENT)
     return RememberSystemError(WindowsCodeFromErrno(error), error);
   return RememberSystemError(
