@@ -46,7 +46,7 @@ for kind in 37 6; do
   : >release
   wait
   expect "Wine run behind Linux lock ${kind}" "${status} $(tr -d '\r' <err)" \
-    "1 typed-files-cli: File.dat: I/O error 32."
+    "1 typed-files-cli: File.dat: I/O error 32. (another run holds the data file)"
 done
 
 # The Wine run is held in its listing by a reader that pauses.
