@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/window/DisplayLines.h"
+#include "platform/window/LineStore.h"
 
 class QMimeData;
 class QMenu;
@@ -56,14 +57,14 @@ class LineView : public QAbstractScrollArea {
   void Clear();
 
   // Lines, each the text between two breaks: an empty text is one empty line.
-  qsizetype LineCount() const { return static_cast<qsizetype>(breaks_.size()) + 1; }
+  qsizetype LineCount() const { return static_cast<qsizetype>(store_.LineCount()); }
   QString LineText(qsizetype line) const;
   // Changes whenever the text, the row width or the font changes: rows walked at one revision
   // stay right until it changes. Takes in a new width or font first.
   std::uint64_t Revision();
   std::uint64_t LastRevision() const { return revision_; }  // as it stands, nothing taken in
   std::string_view LineBytes(qsizetype line) const;
-  bool Ascii() const { return ascii_; }
+  bool Ascii() const { return store_.Ascii(); }
   // The rows of a line as the stock text box lays them out at this box's width and font: the
   // offset at which each row starts. Not cached; the view's own rows are.
   void RowStartsOf(const QString& lineText, std::vector<int>& starts) const;
@@ -138,8 +139,6 @@ class LineView : public QAbstractScrollArea {
     std::unique_ptr<QTextLayout> layout;  // laid out at the current width, rows on a grid
   };
 
-  // Appends `bytes` (UTF-8, lines separated by "\n") to the storage, nothing else.
-  void Store(std::string_view bytes);
   void TextChanged();
   TextPlace End() const;  // the place after the last character
   TextPlace Clamped(TextPlace place) const;
@@ -180,9 +179,7 @@ class LineView : public QAbstractScrollArea {
   void RestartBlink();
   QMimeData* MimeDataOfSelection() const;
 
-  std::string text_;                   // UTF-8, the lines separated by "\n"
-  std::vector<std::uint32_t> breaks_;  // the byte offset of each "\n" in text_
-  bool ascii_ = true;                  // text_ is ASCII: byte offsets are UTF-16 offsets
+  LineStore store_;
   std::uint64_t revision_ = 0;
 
   QTextOption option_;

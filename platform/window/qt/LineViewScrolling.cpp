@@ -1,0 +1,168 @@
+// The line view's scrolling, as the stock read-only box scrolls: by rows, to keep the caret in
+// view, by the wheel and by the scroll bar a policy may show.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "base/Exception.h"
+#include "platform/window/LineBreaks.h"
+#include "platform/window/Utf16.h"
+#include "platform/window/qt/LineView.h"
+#include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/TextBoxLayout.h"
+
+namespace tf {
+
+// ---- scrolling ------------------------------------------------------------------------------
+
+// The view scrolls by rows, but the scroll bar (when one is asked for) by lines, as the stock
+// box's does: a million lines keep a range in an int, and no line need be laid out for it.
+void LineView::UpdateScrollBar() {
+  syncingScrollBar_ = true;
+  QScrollBar& bar = *verticalScrollBar();
+  bar.setRange(0, static_cast<int>(std::min<qsizetype>(LineCount() - 1, INT_MAX)));
+  bar.setPageStep(ScrollPageRows());
+  bar.setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
+  syncingScrollBar_ = false;
+}
+
+void LineView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  if (syncingScrollBar_)
+    return;
+  topLine_ = verticalScrollBar()->value();
+  topRow_ = 0;
+  viewport()->update();
+}
+
+// Down only while more rows than a scroll page remain from the top: at the bottom the last row
+// stands above the bottom margin, as the stock box's scroll range ends.
+bool LineView::CanScrollDown() {
+  return RowsFromTop(ScrollPageRows()) > ScrollPageRows();
+}
+
+int LineView::RowsFromTopTo(TextPlace place) {
+  int rows = -topRow_;
+  for (qsizetype line = topLine_; line < place.line; ++line)
+    rows += RowCountOf(line);
+  return rows + RowOf(place);
+}
+
+int LineView::RowsFromTop(int limit) {
+  int rows = -topRow_;
+  for (qsizetype line = topLine_; line < LineCount() && rows <= limit; ++line)
+    rows += RowCountOf(line);
+  return rows;
+}
+
+int LineView::ScrollRows(int rows) {
+  int moved = 0;
+  for (; rows > 0 && CanScrollDown(); --rows, ++moved) {
+    if (topRow_ + 1 < RowCountOf(topLine_)) {
+      ++topRow_;
+    } else {
+      ++topLine_;
+      topRow_ = 0;
+    }
+  }
+  for (; rows < 0 && (topLine_ > 0 || topRow_ > 0); ++rows, --moved) {
+    if (topRow_ > 0) {
+      --topRow_;
+    } else {
+      --topLine_;
+      topRow_ = RowCountOf(topLine_) - 1;
+    }
+  }
+  if (moved != 0) {
+    UpdateScrollBar();
+    viewport()->update();
+  }
+  return moved;
+}
+
+// As the stock box: a caret row whose bottom reaches the view's is brought up to be the last
+// row shown whole; one above the view becomes the top row.
+void LineView::EnsureCaretVisible() {
+  const TextPlace caretRow{caret_.line, RowOf(caret_)};
+  if (caretRow < TextPlace{topLine_, topRow_}) {
+    topLine_ = caretRow.line;
+    topRow_ = caretRow.column;
+  } else {
+    const qreal shown = viewport()->height() - TopMargin();
+    int rows = -topRow_;  // rows from the top of the view to the caret's
+    for (qsizetype line = topLine_; line < caretRow.line && rows * rowHeight_ < shown; ++line)
+      rows += RowCountOf(line);
+    rows += caretRow.column;
+    if ((rows + 1) * rowHeight_ < shown)
+      return;
+    topLine_ = caretRow.line;
+    topRow_ = caretRow.column;
+    ScrollRows(-(VisibleRows() - 1));
+  }
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+// As the stock box's scroll bar takes a wheel: angles add up across events, three rows a notch
+// (the system's setting), at most a page at once; Shift scrolls a page whatever the angle.
+// Ctrl would zoom a stock box's font given in points; the form's is in pixels, which it leaves
+// alone, so Ctrl with the wheel does nothing. An event that moves nothing and leaves nothing
+// owing goes on to the form.
+void LineView::wheelEvent(QWheelEvent* event) {
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn && verticalScrollBar()->isVisible()) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  const QPoint angle = event->angleDelta();
+  if (std::abs(angle.x()) > std::abs(angle.y())) {  // a wrapped box has nothing to the side
+    event->ignore();
+    return;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    event->accept();
+    return;
+  }
+  const qreal notches = angle.y() / qreal{QWheelEvent::DefaultDeltasPerStep};
+  const int page = ScrollPageRows();
+  int rowsUp = 0;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    rowsUp = std::clamp(static_cast<int>(notches * page), -page, page);
+    wheelRows_ = 0;
+  } else {
+    const qreal rows = QApplication::wheelScrollLines() * notches;
+    if (wheelRows_ != 0 && rows * wheelRows_ < 0)  // the wheel turned the other way
+      wheelRows_ = 0;
+    wheelRows_ += rows;
+    rowsUp = std::clamp(static_cast<int>(wheelRows_), -page, page);
+    wheelRows_ -= static_cast<int>(wheelRows_);
+    if (rowsUp == 0) {
+      const bool canMove = wheelRows_ > 0 ? topLine_ > 0 || topRow_ > 0 : CanScrollDown();
+      if (!canMove)
+        wheelRows_ = 0;
+      event->setAccepted(wheelRows_ != 0);
+      return;
+    }
+  }
+  const bool moved = ScrollRows(-rowsUp) != 0;
+  if (!moved)
+    wheelRows_ = 0;
+  event->setAccepted(moved);
+}
+
+}  // namespace tf
