@@ -15,8 +15,8 @@ namespace {
 using win32::Utf8FromWide;
 
 // Another run holds File.dat's lock for longer than the window waits: the click gives up within
-// a bound with the sharing-violation code, and the window goes on answering. Before, the click
-// waited for good with the window frozen.
+// a bound with the sharing-violation code, and the window goes on answering. Catches a click
+// that waits for good with the window frozen.
 TEST_F(Win32WindowTest, AClickWhileAnotherRunHoldsTheDataFileGivesUpWithCode32) {
   DataFileLock held;  // another handle's lock, as another run's would be
   ASSERT_EQ(SystemFileServices().LockDataFile("File.dat", 0, held), 0);
