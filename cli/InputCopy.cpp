@@ -9,7 +9,7 @@ namespace {
 
 void WriteAll(int fd, std::string_view bytes, const std::string& problem) {
   while (!bytes.empty()) {
-    const std::ptrdiff_t put = descriptors::Write(fd, bytes.data(), bytes.size());
+    const std::ptrdiff_t put = files::Write(fd, bytes.data(), bytes.size());
     if (put < 0)
       throw InputError(problem + SystemReason(errno));
     bytes.remove_prefix(static_cast<std::size_t>(put));
@@ -21,8 +21,8 @@ void WriteAll(int fd, std::string_view bytes, const std::string& problem) {
 // Copies a text that cannot be read twice into an unlinked temporary file, whole, and gives
 // back that file at its start. A failure names the input and says what went wrong where.
 int CopyToUnlinkedFile(int fd, const std::string& name) {
-  const std::string folder = descriptors::TemporaryFolder();
-  InputDescriptor spool(descriptors::OpenUnlinkedFile(folder), true);
+  const std::string folder = files::TemporaryFolder();
+  InputDescriptor spool(files::OpenUnlinkedFile(folder), true);
   if (spool.Get() == -1) {
     throw InputError("cannot make a temporary copy of " + name + " in '" + folder +
                      "': " + SystemReason(errno));
@@ -35,7 +35,7 @@ int CopyToUnlinkedFile(int fd, const std::string& name) {
       break;
     WriteAll(spool.Get(), chunk, problem);
   }
-  if (descriptors::SeekTo(spool.Get(), 0) == -1)
+  if (files::SeekTo(spool.Get(), 0) == -1)
     throw InputError(problem + SystemReason(errno));
   return spool.Release();
 }

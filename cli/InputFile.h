@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/InputText.h"
-#include "platform/files/Descriptors.h"
+#include "platform/files/CommandLineFiles.h"
 
 namespace tf::cli {
 
@@ -26,7 +26,7 @@ class InputDescriptor {
   explicit InputDescriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~InputDescriptor() {
     if (owned_)
-      descriptors::Close(fd_);  // read-only, or a spool nobody reads again: nothing to lose
+      files::Close(fd_);  // read-only, or a spool nobody reads again: nothing to lose
   }
   InputDescriptor(const InputDescriptor&) = delete;
   InputDescriptor& operator=(const InputDescriptor&) = delete;
@@ -43,7 +43,7 @@ class InputDescriptor {
 
 // Reads the next chunk into `buffer`; an empty result is the end of the text.
 inline std::string_view ReadChunk(int fd, std::vector<char>& buffer, const std::string& name) {
-  const std::ptrdiff_t got = descriptors::Read(fd, buffer.data(), buffer.size());
+  const std::ptrdiff_t got = files::Read(fd, buffer.data(), buffer.size());
   if (got < 0)
     throw InputError("cannot read " + name + ": " + SystemReason(errno));
   return {buffer.data(), static_cast<std::size_t>(got)};

@@ -15,7 +15,7 @@
 
 #include "cli/InputCopy.h"
 #include "cli/InputFile.h"
-#include "platform/files/Descriptors.h"
+#include "platform/files/CommandLineFiles.h"
 
 namespace tf::cli {
 namespace {
@@ -80,7 +80,7 @@ class TextDigest {
 class FileInputLines final : public InputText {
  public:
   FileInputLines(std::string name, int fd, bool owned)
-      : name_(std::move(name)), file_(fd, owned), start_(descriptors::CurrentOffset(fd)) {
+      : name_(std::move(name)), file_(fd, owned), start_(files::CurrentOffset(fd)) {
     if (start_ == -1)
       throw InputError("cannot read " + name_ + ": " + SystemReason(errno));
   }
@@ -102,7 +102,7 @@ class FileInputLines final : public InputText {
     }
     if (last != '\n')
       ++count_;
-    if (descriptors::SeekTo(file_.Get(), start_) == -1) {
+    if (files::SeekTo(file_.Get(), start_) == -1) {
       throw InputError("cannot read " + name_ + " again: " + SystemReason(errno));
     }
     return count_;
@@ -207,13 +207,13 @@ std::unique_ptr<InputText> OpenInputLines(const std::string& path) {
   const bool standardInput = path == "-";
   const std::string name = standardInput ? "standard input" : "'" + path + "'";
   if (standardInput)
-    descriptors::ReadStandardInputAsBytes();
-  const int fd = standardInput ? descriptors::kStandardInput : descriptors::OpenForReading(path);
+    files::ReadStandardInputAsBytes();
+  const int fd = standardInput ? files::kStandardInput : files::OpenInputFile(path);
   if (fd == -1)
     throw InputError("cannot open " + name + ": " + SystemReason(errno));
   // A regular file (also one redirected to standard input) is read twice where it is; anything
   // else once, into the spool, which is then read twice.
-  if (descriptors::IsRegularFile(fd))
+  if (files::IsRegularFile(fd))
     return std::make_unique<FileInputLines>(name, fd, !standardInput);
   const InputDescriptor once(fd, !standardInput);
   return std::make_unique<FileInputLines>(name, CopyToUnlinkedFile(fd, name), true);

@@ -22,7 +22,7 @@
 #include "core/RecordFile.h"
 #include "core/RunLock.h"
 #include "core/Transform.h"
-#include "platform/files/Descriptors.h"
+#include "platform/files/CommandLineFiles.h"
 #include "platform/files/FailureReason.h"
 #include "platform/files/FileServices.h"
 
@@ -174,13 +174,13 @@ class DataFileRefused final : public tf::Exception {
 // run lock holds open, so no renaming or link between a check and the create can slip by it.
 void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::InputText* input,
                              const tf::cli::Options& options) {
-  if (input != nullptr && tf::descriptors::RegularFileIdentity(input->FileDescriptor()) == dataFile)
+  if (input != nullptr && tf::files::RegularFileIdentity(input->FileDescriptor()) == dataFile)
     throw DataFileRefused(options.inputPath + ": input file is the data file");
   // The listing, a trace or a message would be written into the file the run is reading,
   // which then grows as fast as it is listed, for good.
-  if (tf::descriptors::RegularFileIdentity(tf::descriptors::kStandardOutput) == dataFile)
+  if (tf::files::RegularFileIdentity(tf::files::kStandardOutput) == dataFile)
     throw DataFileRefused(options.dataPath + ": the data file is standard output");
-  if (tf::descriptors::RegularFileIdentity(tf::descriptors::kStandardError) == dataFile)
+  if (tf::files::RegularFileIdentity(tf::files::kStandardError) == dataFile)
     throw DataFileRefused(options.dataPath + ": the data file is standard error");
 }
 
@@ -214,10 +214,10 @@ tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::I
 // Whoever starts the companion from a terminal without an input file would otherwise see it
 // wait without a word for the numbers it is to read.
 void HintAtTerminalInput(const tf::cli::Options& options) {
-  if (options.inputPath != "-" || !tf::descriptors::IsTerminal(tf::descriptors::kStandardInput))
+  if (options.inputPath != "-" || !tf::files::IsTerminal(tf::files::kStandardInput))
     return;
   Complain({"reading numbers from the terminal, one per line; end them with ",
-            tf::descriptors::EndOfInputKeys()});
+            tf::files::EndOfInputKeys()});
 }
 
 // Traces through `tracing` when asked to, otherwise goes to the system's services directly.
@@ -300,7 +300,7 @@ int Act(const tf::cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tf::descriptors::PrepareProcess();
+  tf::files::PrepareProcess();
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
   } catch (const tf::Exception& error) {

@@ -1,5 +1,5 @@
 // The companion's own system calls on POSIX.
-#include "platform/files/Descriptors.h"
+#include "platform/files/CommandLineFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 #include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
 
-namespace tf::descriptors {
+namespace tf::files {
 
 using posix::RetryOnInterrupt;
 
-int OpenForReading(const std::string& path) {
+int OpenInputFile(const std::string& path) {
   return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
 }
 
@@ -96,4 +96,4 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-}  // namespace tf::descriptors
+}  // namespace tf::files

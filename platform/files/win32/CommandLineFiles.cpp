@@ -1,6 +1,6 @@
 // The companion's own system calls on Windows, over the C runtime's descriptors and the handles
 // behind them.
-#include "platform/files/Descriptors.h"
+#include "platform/files/CommandLineFiles.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -14,7 +14,7 @@
 
 #include "platform/files/win32/Identity.h"
 
-namespace tf::descriptors {
+namespace tf::files {
 namespace {
 
 HANDLE HandleOf(int fd) {
@@ -27,7 +27,7 @@ unsigned Chunk(std::size_t size) {
 
 }  // namespace
 
-int OpenForReading(const std::string& path) {
+int OpenInputFile(const std::string& path) {
   return ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
 }
 
@@ -105,4 +105,4 @@ int OpenUnlinkedFile(const std::string& folder) {
 // a later open.
 void PrepareProcess() {}
 
-}  // namespace tf::descriptors
+}  // namespace tf::files

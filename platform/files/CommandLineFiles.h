@@ -1,8 +1,8 @@
-// The companion's own system calls, beyond the data file's file services: its input, its
-// standard streams, its temporary copy of an input that cannot be read twice, and the set-up of
-// its process. One definition per system (posix/, win32/); EINTR is retried inside, so no
-// caller sees it. Failures return -1 (or false, or nothing) with errno set, as the C library
-// reports them, for the caller's message.
+// What a command-line program (the companion) needs of the system beyond the data file's file
+// services: its input file, its standard streams, its temporary copy of an input that cannot be
+// read twice, and the set-up of its process. One definition per system (posix/, win32/); EINTR
+// is retried inside, so no caller sees it. Failures return -1 (or false, or nothing) with errno
+// set, as the C library reports them, for the caller's message.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +13,14 @@
 
 #include "platform/files/FileServices.h"
 
-namespace tf::descriptors {
+namespace tf::files {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
-// Opens `path` for reading, its bytes as they are; -1 on failure.
-int OpenForReading(const std::string& path);
+// Opens the input file `path` for reading, its bytes as they are; -1 on failure.
+int OpenInputFile(const std::string& path);
 // Makes standard input give its bytes as they are, without a text mode's conversions.
 void ReadStandardInputAsBytes();
 // One read or write of up to `size` bytes: what was moved, 0 at the end, or -1.
@@ -51,4 +51,4 @@ int OpenUnlinkedFile(const std::string& folder);
 // fails with its error instead of killing the program.
 void PrepareProcess();
 
-}  // namespace tf::descriptors
+}  // namespace tf::files
