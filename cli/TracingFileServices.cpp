@@ -111,7 +111,7 @@ IOCode TracingFileServices::LockDataFile(const char* name, const LockRequest& re
   const IOCode code = inner_.LockDataFile(name, request, lock);
   pendingLock_ = std::string("lock ") + name;
   pendingCode_ = code;
-  if (code == io_code::kNone && !lock.held)
+  if (code == io_code::kNone && lock.state == DataFileLock::State::NotKept)
     pendingLock_ += ": not locked (" + lock.reason + ")";
   if (code != io_code::kNone && code != io_code::kSharingViolation)
     Finish();

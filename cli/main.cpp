@@ -197,8 +197,10 @@ void CheckDataFileHoldsRecords(std::int64_t length, const tf::cli::Options& opti
 // it checks of the file once it holds it; `input` is nullptr for a listing, which reads none.
 tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText* input) {
   tf::RunLockOptions lock;
-  lock.waitMilliseconds = options.lockWaitMilliseconds;
-  lock.onWaiting = [&options] { Complain({options.dataPath, ": waiting for another run to end"}); };
+  lock.request.waitMilliseconds = options.lockWaitMilliseconds;
+  lock.request.onWaiting = [&options] {
+    Complain({options.dataPath, ": waiting for another run to end"});
+  };
   lock.onUnlocked = [&options](std::string_view reason) {
     Complain({options.dataPath, ": cannot lock: ", reason,
               "; another run may mix its records with this one"});

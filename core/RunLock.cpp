@@ -17,16 +17,15 @@ namespace {
 
 RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse use)
     : services_(file.Services()) {
-  LockRequest request(options.waitMilliseconds);
-  request.onWaiting = options.onWaiting;
+  LockRequest request = options.request;
   request.quietMilliseconds = kQuietLockWaitMilliseconds;
-  request.writes = use == DataFileUse::Write;
+  request.use = use;
   if (const IOCode code = services_.LockDataFile(file.Name().c_str(), request, lock_);
       code != io_code::kNone)
     Raise(code);
   // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
-  file.ExpectFile(lock_.identity, options.waitMilliseconds);
-  if (!lock_.held && options.onUnlocked)
+  file.ExpectFile(lock_.identity, request.waitMilliseconds);
+  if (lock_.state == DataFileLock::State::NotKept && options.onUnlocked)
     options.onUnlocked(lock_.reason);
   if (options.checkDataFile) {
     try {

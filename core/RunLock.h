@@ -19,13 +19,12 @@ inline constexpr std::int32_t kWindowLockWaitMilliseconds = 1000;
 inline constexpr std::int32_t kQuietLockWaitMilliseconds = 1000;
 
 struct RunLockOptions {
-  // Up to how long to wait for another run, or kWaitForever. When the wait runs out the run
-  // fails with io_code::kSharingViolation. Every open of the run waits as long at most for
-  // another program's lease on the file to break.
-  std::int32_t waitMilliseconds = kWindowLockWaitMilliseconds;
-  // Called once when the run has waited kQuietLockWaitMilliseconds and waits on, on the same
-  // open file as the rest of the wait.
-  std::function<void()> onWaiting;
+  // The lock's wait: up to `request.waitMilliseconds` for another run, or kWaitForever; when it
+  // runs out the run fails with io_code::kSharingViolation, and every open of the run waits as
+  // long at most for another program's lease on the file to break. `request.onWaiting` is
+  // called once when the run has waited kQuietLockWaitMilliseconds and waits on; the quiet
+  // while and the request's use are RunLock's own.
+  LockRequest request{kWindowLockWaitMilliseconds};
   // Called when the system keeps no lock for the data file; the run goes on unlocked, still
   // bound to the file the lock's open reached.
   std::function<void(std::string_view reason)> onUnlocked;
@@ -33,11 +32,6 @@ struct RunLockOptions {
   // them once no other run holds the file, before anything is cut; may raise to stop the run.
   std::function<void(const FileIdentity& dataFile, std::int64_t length)> checkDataFile;
 };
-
-// What the run does with its data file (LockRequest::writes): a run writes it, and its lock's
-// open makes a missing one; a listing only reads it, makes nothing, and fails as its own open
-// would, with code 2 for a missing file.
-enum class DataFileUse { Write, Read };
 
 // Held from before the create to the end of the listing: a second run waits at its start until
 // the first has listed its file, so no run ever reads records that another run wrote.

@@ -27,10 +27,16 @@ struct FileIdentity {
 // One run's hold on its data file: a descriptor or handle of the file itself, open for the length
 // of the run, and the lock on it that keeps other runs of our programs out.
 struct DataFileLock {
-  FileHandle file = kNoFile;  // kNoFile only before LockDataFile has succeeded
+  enum class State {
+    None,     // no file: LockDataFile has not succeeded
+    Held,     // the file is open and the lock on it is ours
+    NotKept,  // the file is open, but the system keeps no lock for it (`reason` says why)
+  };
+  State state = State::None;
+  bool Held() const noexcept { return state == State::Held; }
+  FileHandle file = kNoFile;  // kNoFile in State::None
   FileIdentity identity;      // of `file`
   std::int64_t length = 0;    // of `file` in bytes, measured once the lock is held (or refused)
-  bool held = false;          // false with a file: the system keeps no lock for it
   std::string reason;         // why it is not held, in the system's words
   // The name by which the lock's open made the file, missing until then; empty when it was
   // there. Until the run's create takes the file over (and clears this), UnlockDataFile removes
@@ -47,6 +53,11 @@ inline constexpr std::int32_t kWaitForever = -1;
 // forward them all meet one lock.
 inline constexpr std::int64_t kRunLockOffset = std::int64_t{1} << 62;
 
+// What a run does with its data file: a run writes it, and its lock's open makes a missing one;
+// a listing only reads it, makes nothing, and fails as its own open would, with code 2 for a
+// missing file.
+enum class DataFileUse { Write, Read };
+
 // How LockDataFile takes its lock: how long it waits for another run, what it says once it has
 // waited a while, and whether the run writes the file or only lists it.
 struct LockRequest {
@@ -62,11 +73,10 @@ struct LockRequest {
   // Whatever it raises ends the wait with the file closed.
   std::function<void()> onWaiting;
   std::int32_t quietMilliseconds = 0;
-  // False for a listing, which only reads the file: the lock's open is for reading only, makes
-  // no missing file and fails as the listing's own open would (2 for a missing file), and the
-  // lock is shared with other listings. A run's lock opens the file for reading and writing, as
-  // its create does, making a missing one, and excludes every other run and listing.
-  bool writes = true;
+  // A listing's lock (Read) opens the file for reading only and is shared with other listings.
+  // A run's (Write) opens it for reading and writing, as its create does, and excludes every
+  // other run and listing.
+  DataFileUse use = DataFileUse::Write;
 };
 
 // What an open of a run must meet once the run holds its lock.
@@ -116,13 +126,13 @@ class FileServices {
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
-  // Opens the data file `name` once (see LockRequest::writes) and takes the advisory lock on it
+  // Opens the data file `name` once (see LockRequest::use) and takes the advisory lock on it
   // that keeps runs of our programs on one file apart, by whatever names or links they reach
   // it; runs on other files never wait. Waits while another run holds it: up to
   // `request.waitMilliseconds`, then io_code::kSharingViolation, or as long as it takes for
   // kWaitForever. A file that cannot be opened fails with that open's code, as the run's create
   // would; anything but a regular file is refused at once with kNotARegularFile, without
-  // blocking on it. A system that keeps no locks there is no failure: `lock.held` is false and
+  // blocking on it. A system that keeps no locks there is no failure: `lock.state` is NotKept and
   // `lock.reason` says why. `lock.length` is measured after the wait, so no other run of ours is
   // changing it then. Other programs keep their sharing of the file. Released by
   // UnlockDataFile, and by the system when the process ends.

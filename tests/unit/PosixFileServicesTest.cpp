@@ -401,7 +401,7 @@ TEST_P(LockReach, MeetsTheLockOfTheFileItReaches) {
   std::filesystem::create_directory(dir / "sub");
   DataFileLock held;
   ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, held), 0);
-  ASSERT_TRUE(held.held);
+  ASSERT_TRUE(held.Held());
   DataFileLock second;
   const std::string reached = (dir / row.reachedBy).string();
   EXPECT_EQ(services_.LockDataFile(reached.c_str(), 0, second), row.code);
@@ -413,7 +413,7 @@ TEST_P(LockReach, MeetsTheLockOfTheFileItReaches) {
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
   // Released: the same name takes it again.
   ASSERT_EQ(services_.LockDataFile(reached.c_str(), 0, second), 0);
-  EXPECT_TRUE(second.held);
+  EXPECT_TRUE(second.Held());
   EXPECT_EQ(services_.UnlockDataFile(second), 0);
 }
 
@@ -458,7 +458,7 @@ TEST_P(MadeFile, IsRemovedByTheReleaseOnlyWhileItIsStillTheLocksOwnAndEmpty) {
     WriteFileBytes(name, {1, 2, 3});
   DataFileLock lock;
   ASSERT_EQ(services_.LockDataFile(name.c_str(), 0, lock), 0);
-  ASSERT_TRUE(lock.held);
+  ASSERT_TRUE(lock.Held());
   EXPECT_EQ(lock.madeAs.empty(), row.there);
   EXPECT_EQ(ReadFileBytes(name).size(), row.there ? 3U : 0U) << "the lock cut nothing";
   switch (row.meanwhile) {
@@ -503,7 +503,7 @@ TEST_F(PosixBackendTest, LockGivesTheLengthTheFileHasWhenTheWaitEnds) {
   otherRun.join();
   ASSERT_EQ(written, 4);
   ASSERT_EQ(code, 0);
-  EXPECT_TRUE(lock.held);
+  EXPECT_TRUE(lock.Held());
   EXPECT_EQ(lock.length, 12);
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
 }
@@ -528,7 +528,7 @@ TEST_F(PosixBackendTest, LockThatTheFileSystemDoesNotKeepSaysWhy) {
   DataFileLock lock;
   ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
   EXPECT_NE(lock.file, kNoFile);
-  EXPECT_FALSE(lock.held);
+  EXPECT_FALSE(lock.Held());
   EXPECT_EQ(lock.reason, std::strerror(ENOLCK));
   EXPECT_EQ(services_.UnlockDataFile(lock), 0);
 }

@@ -64,7 +64,7 @@ TEST_P(RunLockWait, IsOneLockOfOneOpenWithTheNoticeBetween) {
   const std::string path = dir_.File("File.dat");
   DataFileLock held;
   ASSERT_EQ(SystemFileServices().LockDataFile(path.c_str(), 0, held), 0);
-  ASSERT_TRUE(held.held);
+  ASSERT_TRUE(held.Held());
   std::thread otherRun([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(row.heldMilliseconds));
     static_cast<void>(SystemFileServices().UnlockDataFile(held));
@@ -73,9 +73,9 @@ TEST_P(RunLockWait, IsOneLockOfOneOpenWithTheNoticeBetween) {
   TRecordFile file(counting);
   file.Associate(path);
   RunLockOptions options;
-  options.waitMilliseconds = row.waitMilliseconds;
+  options.request.waitMilliseconds = row.waitMilliseconds;
   int notices = 0;
-  options.onWaiting = [&] { ++notices; };
+  options.request.onWaiting = [&] { ++notices; };
   const IOCode code = CodeRaisedBy([&] { const RunLock lock(file, options); });
   otherRun.join();
   EXPECT_EQ(code, row.code);

@@ -20,7 +20,7 @@ using win32::Utf8FromWide;
 TEST_F(Win32WindowTest, AClickWhileAnotherRunHoldsTheDataFileGivesUpWithCode32) {
   DataFileLock held;  // another handle's lock, as another run's would be
   ASSERT_EQ(SystemFileServices().LockDataFile("File.dat", 0, held), 0);
-  ASSERT_TRUE(held.held);
+  ASSERT_TRUE(held.Held());
   SetMemo1("9\r\n2\r\n4\r\n1\r\n7");
   const auto clicked = std::chrono::steady_clock::now();
   const ErrorBoxSeen box = Click();

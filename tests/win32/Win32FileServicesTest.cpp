@@ -222,7 +222,7 @@ TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
   const std::string longName = dir_.File("Long data file name.dat");
   DataFileLock held;
   ASSERT_EQ(services_.LockDataFile(longName.c_str(), kWaitForever, held), 0);
-  ASSERT_TRUE(held.held);
+  ASSERT_TRUE(held.Held());
   std::string upper = longName;
   for (char& c : upper)
     c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -239,12 +239,12 @@ TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
   }
   DataFileLock other;
   EXPECT_EQ(services_.LockDataFile(dir_.File("Other.dat").c_str(), 0, other), 0);
-  EXPECT_TRUE(other.held);
+  EXPECT_TRUE(other.Held());
   EXPECT_EQ(services_.UnlockDataFile(other), 0);
   EXPECT_EQ(services_.UnlockDataFile(held), 0);
   DataFileLock again;
   EXPECT_EQ(services_.LockDataFile(upper.c_str(), 0, again), 0);
-  EXPECT_TRUE(again.held);
+  EXPECT_TRUE(again.Held());
   EXPECT_EQ(services_.UnlockDataFile(again), 0);
 }
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "platform/files/FailureReason.h"
-#include "platform/files/LockWait.h"
+#include "platform/files/RunLockFlow.h"
 #include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
 
@@ -251,10 +251,11 @@ int PosixFileServices::OpenWithoutBlocking(const char* name, int flags,
 // missing file is made with O_EXCL, so that `made` says whether this open made it. Through a
 // dangling symbolic link O_EXCL refuses, and the link's target is made as the create would make
 // it, not counted as made. A listing's is for reading only and makes nothing.
-int PosixFileServices::OpenForLock(const char* name, const LockRequest& request, bool& made) {
+int PosixFileServices::OpenDescriptorForLock(const char* name, const LockRequest& request,
+                                             bool& made) {
   made = false;
   const std::int32_t wait = request.waitMilliseconds;
-  if (!request.writes)
+  if (request.use == DataFileUse::Read)
     return OpenWithoutBlocking(name, O_RDONLY, wait);
   int fd = OpenWithoutBlocking(name, O_RDWR, wait);
   if (fd != -1 || errno != ENOENT)
@@ -351,72 +352,44 @@ IOCode PosixFileServices::Close(FileHandle file) {
 
 IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
-  lock = DataFileLock{};
-  bool made = false;
-  const int opened = OpenForLock(name, request, made);
-  if (opened == -1)
-    return OpenFailure(name);
-  FileHandle file = kNoFile;
-  FileIdentity identity;
-  if (const IOCode code = KeepRegularFile(opened, file, identity); code != io_code::kNone)
-    return code;
-  // An open file description's lock: it goes with this descriptor alone (the run's own opens
-  // and closes of the file leave it alone, unlike a process's record lock), every description
-  // of the same file meets it, by whatever link or name it was opened, and so do other
-  // processes' fcntl and lockf locks on the byte. The whole wait, notice and all, is on this one
-  // descriptor.
-  const int fd = Descriptor(file);
-  const auto type = static_cast<short>(request.writes ? F_WRLCK : F_RDLCK);
-  int failure = 0;
-  try {
-    failure = WaitForLockWithNotice(
-        request, [&](std::int32_t milliseconds) { return WaitForLock(fd, type, milliseconds); },
-        EWOULDBLOCK);
-  } catch (...) {  // from the notice
-    static_cast<void>(calls_.close(fd));
-    throw;
-  }
-  if (failure == EWOULDBLOCK) {
-    static_cast<void>(calls_.close(fd));
-    return RememberOwnReason(io_code::kSharingViolation, OwnReason::AnotherRunHoldsTheDataFile);
-  }
-  // The length once no other run of ours changes the file any more: after the wait.
-  std::int64_t length = 0;
-  if (const IOCode code = Length(file, length); code != 0) {
-    static_cast<void>(calls_.close(fd));
-    return code;
-  }
-  lock.file = file;
-  lock.identity = identity;
-  lock.length = length;
-  lock.held = failure == 0;
-  if (made)
-    lock.madeAs = name;
-  // Any other failure (ENOLCK: a network file system without its lock service) takes the run
-  // unlocked rather than refusing every run there; the caller is told why.
-  if (!lock.held)
-    lock.reason = std::strerror(failure);
-  return io_code::kNone;
+  return LockDataFileWith(*this, name, request, lock);
 }
 
-// The errno of the last try (EWOULDBLOCK when the wait ran out), or 0 once the lock is held.
-int PosixFileServices::WaitForLock(int fd, short type, std::int32_t waitMilliseconds) {
+IOCode PosixFileServices::OpenForLock(const char* name, const LockRequest& request,
+                                      FileHandle& file, FileIdentity& identity, bool& made) {
+  const int opened = OpenDescriptorForLock(name, request, made);
+  if (opened == -1)
+    return OpenFailure(name);
+  return KeepRegularFile(opened, file, identity);
+}
+
+// An open file description's lock: it goes with this descriptor alone (the run's own opens and
+// closes of the file leave it alone, unlike a process's record lock), every description of the
+// same file meets it, by whatever link or name it was opened, and so do other processes' fcntl
+// and lockf locks on the byte.
+LockTry PosixFileServices::TryLock(FileHandle file, bool exclusive, bool wait) {
   struct flock range {};
-  range.l_type = type;
+  range.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
   range.l_whence = SEEK_SET;
   range.l_start = kRunLockOffset;
   range.l_len = 1;  // l_pid stays 0, as an open file description's lock requires
-  const auto tryLock = [&](int command) {
-    const int tried = RetryOnInterrupt([&] { return calls_.lockRange(fd, command, &range); });
-    if (tried == -1 && errno == EACCES)  // the other answer POSIX allows for a held lock
-      errno = EWOULDBLOCK;
-    return tried;
-  };
-  // F_OFD_SETLKW has no timeout of its own: a bounded wait tries again every few milliseconds.
-  const int result = waitMilliseconds == kWaitForever
-                         ? tryLock(F_OFD_SETLKW)
-                         : RetryWhileBusy(waitMilliseconds, [&] { return tryLock(F_OFD_SETLK); });
-  return result == 0 ? 0 : errno;
+  const int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+  if (RetryOnInterrupt([&] { return calls_.lockRange(Descriptor(file), command, &range); }) == 0)
+    return {};
+  // EACCES is the other answer POSIX allows for a held lock. Any other failure (ENOLCK: a
+  // network file system without its lock service) is a system that keeps no lock there.
+  if (errno == EWOULDBLOCK || errno == EACCES)
+    return {LockTry::Outcome::Busy, {}};
+  return {LockTry::Outcome::NotKept, std::strerror(errno)};
+}
+
+void PosixFileServices::CloseQuietly(FileHandle file) {
+  static_cast<void>(calls_.close(Descriptor(file)));
+}
+
+// Closing the file's only descriptor of this open releases its lock.
+IOCode PosixFileServices::ReleaseLock(const DataFileLock& /*lock*/) {
+  return io_code::kNone;
 }
 
 // While the lock still keeps every other run off the file: removes it only if `madeAs` still
@@ -434,14 +407,7 @@ void PosixFileServices::RemoveMadeFile(const DataFileLock& lock) {
 }
 
 IOCode PosixFileServices::UnlockDataFile(const DataFileLock& lock) {
-  if (lock.file == kNoFile)
-    return io_code::kNone;
-  if (lock.held && !lock.madeAs.empty())
-    RemoveMadeFile(lock);
-  // Closing the file's only descriptor of this open releases its lock; not retried, as in Close.
-  if (calls_.close(Descriptor(lock.file)) == -1 && errno != EINTR)
-    return LastError();
-  return io_code::kNone;
+  return UnlockDataFileWith(*this, lock);
 }
 
 }  // namespace tf::posix

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/files/FileServices.h"
+#include "platform/files/RunLockFlow.h"
 
 namespace tf::posix {
 
@@ -55,17 +56,23 @@ class PosixFileServices final : public FileServices {
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
+  // The run lock's primitives, for its flow (RunLockFlow.h).
+  IOCode OpenForLock(const char* name, const LockRequest& request, FileHandle& file,
+                     FileIdentity& identity, bool& made);
+  LockTry TryLock(FileHandle file, bool exclusive, bool wait);
+  void CloseQuietly(FileHandle file);
+  static IOCode ReleaseLock(const DataFileLock& lock);
+  void RemoveMadeFile(const DataFileLock& lock);
+
  private:
   IOCode OpenRegularFile(const char* name, int flags, std::int32_t leaseWaitMilliseconds,
                          FileHandle& file, FileIdentity& identity);
   IOCode OpenFailure(const char* name);
   bool FolderIsMissing(const char* name);
   int OpenWithoutBlocking(const char* name, int flags, std::int32_t leaseWaitMilliseconds);
-  int OpenForLock(const char* name, const LockRequest& request, bool& made);
+  int OpenDescriptorForLock(const char* name, const LockRequest& request, bool& made);
   IOCode KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity);
   IOCode RequireRegularFile(int fd, FileIdentity& identity);
-  int WaitForLock(int fd, short type, std::int32_t waitMilliseconds);
-  void RemoveMadeFile(const DataFileLock& lock);
 
   PosixCalls calls_;
 };

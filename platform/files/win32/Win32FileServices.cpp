@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/files/FailureReason.h"
-#include "platform/files/LockWait.h"
+#include "platform/files/RunLockFlow.h"
 #include "platform/files/win32/Identity.h"
 
 namespace tf::win32 {
@@ -190,77 +190,54 @@ IOCode Win32FileServices::Close(FileHandle file) {
 
 IOCode Win32FileServices::LockDataFile(const char* name, const LockRequest& request,
                                        DataFileLock& lock) {
-  lock = DataFileLock{};
-  // A run's handle is for reading and writing, as its create's, so a file that the run could not
-  // write fails here with the create's code; a listing's is for reading only and makes nothing.
-  // Every sharing allowed, so the handle takes nothing from the run's own opens or from other
-  // programs.
-  const HANDLE opened = calls_.createFileA(
-      name, request.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      request.writes ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return LockDataFileWith(*this, name, request, lock);
+}
+
+// A run's handle is for reading and writing, as its create's, so a file that the run could not
+// write fails here with the create's code; a listing's is for reading only and makes nothing.
+// Every sharing allowed, so the handle takes nothing from the run's own opens or from other
+// programs.
+IOCode Win32FileServices::OpenForLock(const char* name, const LockRequest& request,
+                                      FileHandle& file, FileIdentity& identity, bool& made) {
+  const bool writes = request.use == DataFileUse::Write;
+  const HANDLE opened =
+      calls_.createFileA(name, writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         writes ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE)
     return LastError();
   // OPEN_ALWAYS says whether the file was there by the last error of a successful open.
-  const bool made = request.writes && calls_.getLastError() != ERROR_ALREADY_EXISTS;
+  made = writes && calls_.getLastError() != ERROR_ALREADY_EXISTS;
   HANDLE handle = INVALID_HANDLE_VALUE;
-  FileIdentity identity;
   if (const IOCode code = KeepDiskFile(opened, handle, &identity); code != io_code::kNone)
     return code;
-  // The whole wait, notice and all, is on this one handle.
-  const DWORD kind = request.writes ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-  DWORD failure = ERROR_SUCCESS;
-  try {
-    failure = WaitForLockWithNotice(
-        request, [&](std::int32_t milliseconds) { return WaitForLock(handle, kind, milliseconds); },
-        static_cast<DWORD>(ERROR_LOCK_VIOLATION));
-  } catch (...) {  // from the notice
-    static_cast<void>(calls_.closeHandle(handle));
-    throw;
-  }
-  if (failure == ERROR_LOCK_VIOLATION) {
-    static_cast<void>(calls_.closeHandle(handle));
-    return RememberOwnReason(io_code::kSharingViolation, OwnReason::AnotherRunHoldsTheDataFile);
-  }
-  // The length once no other run of ours changes the file any more: after the wait.
-  std::int64_t length = 0;
-  if (const IOCode code = Length(AsFileHandle(handle), length); code != 0) {
-    static_cast<void>(calls_.closeHandle(handle));  // which releases the lock too
-    return code;
-  }
-  lock.file = AsFileHandle(handle);
-  lock.identity = identity;
-  lock.length = length;
-  lock.held = failure == ERROR_SUCCESS;
-  if (made)
-    lock.madeAs = name;
-  // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
-  if (!lock.held)
-    lock.reason = "system error " + std::to_string(failure);
+  file = AsFileHandle(handle);
   return io_code::kNone;
 }
 
-DWORD Win32FileServices::WaitForLock(HANDLE handle, DWORD kind,
-                                     std::int32_t waitMilliseconds) const {
-  if (waitMilliseconds == kWaitForever) {
-    OVERLAPPED range = LockRange();  // a synchronous handle: the call returns once it is held
-    return calls_.lockFileEx(handle, kind, 0, kLockLength, 0, &range) ? ERROR_SUCCESS
-                                                                      : calls_.getLastError();
-  }
-  // Try, and try again every few milliseconds until the end, as the POSIX backend does.
-  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds);
-  for (;;) {
-    OVERLAPPED range = LockRange();
-    if (calls_.lockFileEx(handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, kLockLength, 0, &range))
-      return ERROR_SUCCESS;
-    const DWORD failure = calls_.getLastError();
-    if (failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING)
-      return failure;
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= end)
-      return ERROR_LOCK_VIOLATION;
-    ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
-  }
+LockTry Win32FileServices::TryLock(FileHandle file, bool exclusive, bool wait) {
+  OVERLAPPED range = LockRange();  // a synchronous handle: a waiting call returns once it holds
+  DWORD kind = exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (!wait)
+    kind |= LOCKFILE_FAIL_IMMEDIATELY;
+  if (calls_.lockFileEx(AsHandle(file), kind, 0, kLockLength, 0, &range))
+    return {};
+  const DWORD failure = calls_.getLastError();
+  if (failure == ERROR_LOCK_VIOLATION || (!wait && failure == ERROR_IO_PENDING))
+    return {LockTry::Outcome::Busy, {}};
+  // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
+  return {LockTry::Outcome::NotKept, "system error " + std::to_string(failure)};
+}
+
+void Win32FileServices::CloseQuietly(FileHandle file) const {
+  static_cast<void>(calls_.closeHandle(AsHandle(file)));
+}
+
+IOCode Win32FileServices::ReleaseLock(const DataFileLock& lock) const {
+  OVERLAPPED range = LockRange();
+  if (!calls_.unlockFileEx(AsHandle(lock.file), 0, kLockLength, 0, &range))
+    return LastError();
+  return io_code::kNone;
 }
 
 // While the lock still keeps every other run off the file: opens `madeAs` for deletion and
@@ -286,20 +263,7 @@ void Win32FileServices::RemoveMadeFile(const DataFileLock& lock) const {
 }
 
 IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
-  if (lock.file == kNoFile)
-    return io_code::kNone;
-  if (lock.held && !lock.madeAs.empty())
-    RemoveMadeFile(lock);
-  IOCode code = io_code::kNone;
-  if (lock.held) {
-    OVERLAPPED range = LockRange();
-    if (!calls_.unlockFileEx(AsHandle(lock.file), 0, kLockLength, 0, &range))
-      code = LastError();
-  }
-  // Closing the handle releases a lock left all the same.
-  if (!calls_.closeHandle(AsHandle(lock.file)) && code == io_code::kNone)
-    return LastError();
-  return code;
+  return UnlockDataFileWith(*this, lock);
 }
 
 }  // namespace tf::win32

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/files/FileServices.h"
+#include "platform/files/RunLockFlow.h"
 
 namespace tf::win32 {
 
@@ -52,6 +53,14 @@ class Win32FileServices final : public FileServices {
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;
 
+  // The run lock's primitives, for its flow (RunLockFlow.h).
+  IOCode OpenForLock(const char* name, const LockRequest& request, FileHandle& file,
+                     FileIdentity& identity, bool& made);
+  LockTry TryLock(FileHandle file, bool exclusive, bool wait);
+  void CloseQuietly(FileHandle file) const;
+  IOCode ReleaseLock(const DataFileLock& lock) const;
+  void RemoveMadeFile(const DataFileLock& lock) const;
+
  private:
   IOCode LastError() const;
   IOCode OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition,
@@ -59,9 +68,6 @@ class Win32FileServices final : public FileServices {
   IOCode KeepDiskFile(HANDLE opened, HANDLE& handle, FileIdentity* identity) const;
   IOCode RequireDiskFile(HANDLE handle) const;
   IOCode Identify(HANDLE handle, FileIdentity& identity) const;
-  // Tries the lock until it is taken or the wait runs out; the error number of the last try.
-  DWORD WaitForLock(HANDLE handle, DWORD kind, std::int32_t waitMilliseconds) const;
-  void RemoveMadeFile(const DataFileLock& lock) const;
 
   Win32Calls calls_;
 };
