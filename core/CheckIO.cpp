@@ -34,10 +34,14 @@ constinit thread_local IOCode pendingIOCode = io_code::kNone;
 void RaisePendingIOCode() {
   const IOCode code = pendingIOCode;
   pendingIOCode = io_code::kNone;  // reported once, never again
-  throw EInOutError(IOErrorMessage(code), code);
+  RaiseIOError(code);
 }
 
 }  // namespace detail
+
+void RaiseIOError(IOCode code) {
+  throw EInOutError(IOErrorMessage(code), code);
+}
 
 std::string IOErrorMessage(IOCode code) {
   for (const IOCodeRow& row : kIOCodeTable) {

@@ -11,6 +11,9 @@ namespace tf {
 // The error text of `code`: the code table's row, or "I/O error <code>".
 std::string IOErrorMessage(IOCode code);
 
+// Raises EInOutError for `code` (not 0) with its text: how every I/O failure of a run is raised.
+[[noreturn]] void RaiseIOError(IOCode code);
+
 namespace detail {
 // The calling thread's pending code. Constant-initialised, so reaching it from another file
 // needs no call: CheckIO runs after every record operation, and its test stays inline.

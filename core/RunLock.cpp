@@ -3,18 +3,8 @@
 #include "core/RunLock.h"
 
 #include "core/CheckIO.h"
-#include "core/Exception.h"
 
 namespace tf {
-namespace {
-
-// As CheckIO raises a pending code, which stays 0 here.
-[[noreturn]] void Raise(IOCode code) {
-  throw EInOutError(IOErrorMessage(code), code);
-}
-
-}  // namespace
-
 RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse use)
     : services_(file.Services()) {
   LockRequest request = options.request;
@@ -22,7 +12,7 @@ RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse u
   request.use = use;
   if (const IOCode code = services_.LockDataFile(file.Name().c_str(), request, lock_);
       code != io_code::kNone)
-    Raise(code);
+    RaiseIOError(code);
   // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
   file.ExpectFile(lock_.identity, request.waitMilliseconds);
   if (lock_.state == DataFileLock::State::NotKept && options.onUnlocked)

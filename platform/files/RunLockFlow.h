@@ -1,18 +1,16 @@
 // The run lock's flow, written once for both backends over a few primitives of each: the one
 // open of the data file, the wait for the lock on it (quietly, then with the request's notice;
-// a bounded wait tries again every 10 ms), giving up when the wait runs out, and the length once
-// the lock is held; then the release. The file is closed on every path that does not hand it to
-// the caller. What the lock promises is described in docs/architecture.md ("The run lock").
+// a bounded wait tries again, BoundedRetry.h), giving up when the wait runs out, and the length
+// once the lock is held; then the release. The file is closed on every path that does not hand it
+// to the caller. What the lock promises is described in docs/architecture.md ("The run lock").
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "platform/files/BoundedRetry.h"
 #include "platform/files/FailureReason.h"
 #include "platform/files/FileServices.h"
 
@@ -89,24 +87,6 @@ LockTry WaitForLockWithNotice(const LockRequest& request, WaitFor waitFor) {
   return waitFor(wait == kWaitForever ? kWaitForever : wait - request.quietMilliseconds);
 }
 
-// Tries `tryOnce()` again every 10 ms while another run holds the lock, until
-// `waitMilliseconds` have passed.
-template <typename TryOnce>
-LockTry TryLockUntil(std::int32_t waitMilliseconds, TryOnce tryOnce) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    LockTry tried = tryOnce();
-    if (tried.outcome != LockTry::Outcome::Busy)
-      return tried;
-    const Clock::time_point now = Clock::now();
-    if (now >= end)
-      return tried;
-    std::this_thread::sleep_for(
-        std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
-  }
-}
-
 // FileServices::LockDataFile over `backend`'s primitives.
 template <RunLockBackend Backend>
 IOCode LockDataFileWith(Backend& backend, const char* name, const LockRequest& request,
@@ -124,8 +104,9 @@ IOCode LockDataFileWith(Backend& backend, const char* name, const LockRequest& r
   const LockTry tried = WaitForLockWithNotice(request, [&](std::int32_t milliseconds) {
     if (milliseconds == kWaitForever)
       return backend.TryLock(file.Get(), exclusive, true);
-    return TryLockUntil(milliseconds,
-                        [&] { return backend.TryLock(file.Get(), exclusive, false); });
+    return RetryWhileBusy(
+        milliseconds, [&] { return backend.TryLock(file.Get(), exclusive, false); },
+        [](const LockTry& attempt) { return attempt.outcome == LockTry::Outcome::Busy; });
   });
   if (tried.outcome == LockTry::Outcome::Busy)
     return RememberOwnReason(io_code::kSharingViolation, OwnReason::AnotherRunHoldsTheDataFile);

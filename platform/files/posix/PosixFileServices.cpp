@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/files/BoundedRetry.h"
 #include "platform/files/FailureReason.h"
 #include "platform/files/RunLockFlow.h"
 #include "platform/files/posix/Identity.h"
@@ -87,26 +86,21 @@ int Descriptor(FileHandle file) {
   return static_cast<int>(file);
 }
 
-// Makes `attempt` (a call that returns -1 with errno on failure) again every few milliseconds
-// while it fails with EWOULDBLOCK, until `waitMilliseconds` have passed or for kWaitForever;
-// the result of the last try, with its errno.
+// RetryWhileBusy (BoundedRetry.h) for a call that returns -1 with errno on failure, busy while
+// it fails with EWOULDBLOCK: the result of the last try, with its errno.
 template <typename Attempt>
-int RetryWhileBusy(std::int32_t waitMilliseconds, Attempt attempt) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    const int result = attempt();
-    if (result != -1 || errno != EWOULDBLOCK)
-      return result;
-    const Clock::time_point now = Clock::now();
-    if (waitMilliseconds != kWaitForever && now >= end) {
-      errno = EWOULDBLOCK;
-      return -1;
-    }
-    const Clock::duration pause = std::chrono::milliseconds(10);
-    std::this_thread::sleep_for(waitMilliseconds == kWaitForever ? pause
-                                                                 : std::min(end - now, pause));
-  }
+int RetryWhileWouldBlock(std::int32_t waitMilliseconds, Attempt attempt) {
+  int error = 0;
+  const int result = RetryWhileBusy(
+      waitMilliseconds,
+      [&] {
+        const int tried = attempt();
+        error = errno;
+        return tried;
+      },
+      [&](int tried) { return tried == -1 && error == EWOULDBLOCK; });
+  errno = error;
+  return result;
 }
 
 }  // namespace
@@ -241,7 +235,7 @@ int PosixFileServices::OpenWithoutBlocking(const char* name, int flags,
                                            std::int32_t leaseWaitMilliseconds) {
   flags |= O_CLOEXEC | O_NONBLOCK;
   // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
-  return RetryWhileBusy(leaseWaitMilliseconds, [&] {
+  return RetryWhileWouldBlock(leaseWaitMilliseconds, [&] {
     return RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
   });
 }
