@@ -1,6 +1,7 @@
-// The run lock: what keeps two runs of our programs on one data file from mixing their records.
-// It is held on the data file itself, so every name and link of that file meets it and runs on
-// other files never wait; it is advisory, so other programs keep the file's sharing.
+// The run lock: what keeps two runs of our programs on one data file from mixing their records,
+// taken for a run or a listing through the file services. What it promises (on the data file
+// itself, by any name; the waits; failing closed; the identity every later open must reach) is
+// described once, in docs/architecture.md, "Two runs on one data file".
 #pragma once
 
 #include <cstdint>

@@ -126,16 +126,14 @@ class FileServices {
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
-  // Opens the data file `name` once (see LockRequest::use) and takes the advisory lock on it
-  // that keeps runs of our programs on one file apart, by whatever names or links they reach
-  // it; runs on other files never wait. Waits while another run holds it: up to
-  // `request.waitMilliseconds`, then io_code::kSharingViolation, or as long as it takes for
-  // kWaitForever. A file that cannot be opened fails with that open's code, as the run's create
-  // would; anything but a regular file is refused at once with kNotARegularFile, without
-  // blocking on it. A system that keeps no locks there is no failure: `lock.state` is NotKept and
-  // `lock.reason` says why. `lock.length` is measured after the wait, so no other run of ours is
-  // changing it then. Other programs keep their sharing of the file. Released by
-  // UnlockDataFile, and by the system when the process ends.
+  // The run lock (docs/architecture.md, "Two runs on one data file", says what it promises):
+  // opens the data file `name` once (see LockRequest::use) and takes the lock on it, waiting up
+  // to `request.waitMilliseconds` (then io_code::kSharingViolation) or for kWaitForever. A file
+  // that cannot be opened fails with that open's code; anything but a regular file with
+  // kNotARegularFile. A system that keeps no locks there is no failure: `lock.state` is NotKept
+  // and `lock.reason` says why. `lock.length` is measured after the wait. Released by
+  // UnlockDataFile, and by the system when the process ends. Both backends run the flow of
+  // RunLockFlow.h.
   virtual IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) = 0;
   // Removes a file the lock made and no create took over (DataFileLock::madeAs), releases the
   // lock and closes its file; does nothing for a lock without a file.

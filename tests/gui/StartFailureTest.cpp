@@ -2,7 +2,7 @@
 // Qt 6 gives in each case (copied from real runs: the X display missing or dead, a platform
 // not installed, Wayland without its plugin or without a compositor, Wayland then X as a
 // Wayland session asks): they name the platform, keep Qt's own reason and say what to do.
-// Before, every case said "the display :1 does not answer", even where :1 worked.
+// Catches one message for every case ("the display :1 does not answer", even where :1 works).
 #include <QTest>
 #include <vector>
 

@@ -171,8 +171,8 @@ const CliFaultRow kCliFaults[] = {
      "close\n",
      "", BigRecordsUpTo(4098)},
     // A trace of a run that waits: the notice and the trace lines each whole, in the order they
-    // happened. Before, the trace printed "lock File.dat" before the wait and the notice ran into
-    // it. The other run is held in its listing by a reader that pauses for two seconds.
+    // happened. Catches a trace that prints "lock File.dat" before the wait, so that the notice
+    // runs into it. The other run is held in its listing by a reader that pauses for two seconds.
     {"TraceOfARunThatWaits",
      "{ \"$CLI\" big.txt | { IFS= read -r first; : >started; sleep 2; cat >/dev/null; } & }; "
      "while [ ! -e started ]; do sleep 0.05; done; "
@@ -368,8 +368,8 @@ TEST_F(CliFolder, AListingWaitsForTheRunAndShowsWhatItLeft) {
 // ---- other programs on the data file ---------------------------------------------------------
 
 // A program that locks the data file with fcntl or lockf (a record lock of its process over the
-// whole file, which covers the run lock's byte) and a run exclude each other, both ways. Before,
-// runs took flock, which record locks never meet.
+// whole file, which covers the run lock's byte) and a run exclude each other, both ways. Catches
+// a run lock that record locks never meet, as flock's.
 TEST_F(CliFolder, ARecordLockHolderAndARunExcludeEachOther) {
   const fs::path data = dir_.Path() / "File.dat";
   WriteFileBytes(data, kSmallRecords);
@@ -414,8 +414,8 @@ int leaseDescriptor = -1;
 // Another process holds a read lease on File.dat and never gives it up (it ignores the break's
 // SIGIO), as a stopped lease holder or a file server slow to break an oplock would. A run waits
 // for the break within its own bound only and then fails as behind a held lock; the file keeps
-// its records. Before, every open waited the kernel's lease-break time, whatever --wait said:
-// 45 s behind a read lease, 91 s behind a write lease.
+// its records. Catches opens that wait the kernel's lease-break time whatever --wait says (45 s
+// behind a read lease, 91 s behind a write lease).
 struct LeaseRow {
   const char* name;
   const char* wait;
@@ -480,8 +480,8 @@ TEST_P(LeaseNeverGivenUp, FailsTheRunWithinItsWait) {
 INSTANTIATE_TEST_SUITE_P(Cli, LeaseNeverGivenUp, testing::ValuesIn(kLeases), RowName());
 
 // A descriptor table too small for the run's create: the run fails with "Too many open files"
-// and leaves no data file, as the create that failed would have left none. Before, the lock's
-// open had made an empty one.
+// and leaves no data file, as the create that failed would have left none. Catches the empty
+// file the lock's open made, left behind.
 TEST_F(CliFolder, TooFewDescriptorsLeaveNoNewDataFile) {
 #ifdef TF_UNDER_SANITIZERS
   GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own and reports false type "
@@ -501,10 +501,10 @@ TEST_F(CliFolder, TooFewDescriptorsLeaveNoNewDataFile) {
 // that is not there), a folder, an 11-byte file that the companion refuses. Whatever the link
 // names at each open, a run reads and writes only the file it locked, refuses its input as its
 // data file and the odd file as no data file, and fails where the lock's open fails: no input or
-// refused file is ever changed and no run succeeds with a wrong listing. Before, the check of
-// the names raced with the create (the input emptied in about a third of the runs); later, a
-// lock's open that reached nothing left the run unlocked, and its create cut whatever the name
-// reached a moment later (the input emptied in 26 of 300 runs, the odd file in 19).
+// refused file is ever changed and no run succeeds with a wrong listing. Catches a check of the
+// names that races with the create, and a lock's open that reaches nothing and leaves the run
+// unlocked, so that its create cuts whatever the name reaches a moment later (each emptied the
+// input in tens of these runs).
 struct SwapRow {
   const char* name;
   const char* first;  // the link's two targets, in the test's folder

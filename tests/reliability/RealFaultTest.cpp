@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Posix, DataFileNotARegularFile, testing::ValuesIn(kNotA
 // The lock's open is the run's first open of the data file. Whatever makes it fail (each errno
 // below, given to the lock's first open) fails the run with the code the create's open would
 // have had, before anything is checked, cut or written, and leaves the folder as it was: an old
-// File.dat whole, no File.dat where there was none. Before, the run went on unlocked, and its
-// create cut by name whatever the name reached a moment later.
+// File.dat whole, no File.dat where there was none. Catches a run that goes on unlocked, whose
+// create cuts by name whatever the name reaches a moment later.
 struct LockOpenFailureRow {
   const char* name;
   int error;
@@ -265,7 +265,7 @@ TEST_P(LockOpenFailure, FailsTheRunWithItsCodeAndChangesNothing) {
 
 // A name that reaches nothing at the lock's open (a link into a folder that is not there) and
 // the input a moment later: the run fails at the lock, with the code of a missing file, and the
-// input is never reached. Before, the unlocked run's create cut the input by name.
+// input is never reached. Catches an unlocked run whose create cuts the input by name.
 TEST_F(TemporaryDirectoryTest, ANameThatReachesNothingAtTheLocksOpenFailsTheRun) {
   const fs::path path = dir_.Path() / "File.dat";
   WriteFileBytes(dir_.Path() / "input.txt", {'5', '\n'});

@@ -421,8 +421,8 @@ INSTANTIATE_TEST_SUITE_P(PosixBackend, LockReach, testing::ValuesIn(kLockReaches
 
 // What the release does with a data file that the lock's open made: it is removed again, unless
 // the run's create took it over, something was written to it, or the name no longer reaches it
-// itself; a file that was there before is never removed, nor cut by the lock. Before, a run that
-// failed between the lock and its create left the file that the lock's open had made.
+// itself; a file that was there before is never removed, nor cut by the lock. Catches a run that
+// fails between the lock and its create and leaves the file that the lock's open made.
 enum class Meanwhile {
   Nothing,
   TakenOverByTheCreate,

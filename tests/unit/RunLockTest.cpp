@@ -57,8 +57,8 @@ const LockWaitRow kLockWaits[] = {
 class RunLockWait : public TemporaryDirectoryTest,
                     public testing::WithParamInterface<LockWaitRow> {};
 
-// Before, a wait past the quiet second was two lock calls, each opening the file afresh, so the
-// second could reach another file than the first had waited on.
+// Catches a wait past the quiet second made of two lock calls, each opening the file afresh, so
+// that the second can reach another file than the first waited on.
 TEST_P(RunLockWait, IsOneLockOfOneOpenWithTheNoticeBetween) {
   const LockWaitRow& row = GetParam();
   const std::string path = dir_.File("File.dat");
@@ -103,8 +103,8 @@ class ListingRemovedBeforeTheLock : public TemporaryDirectoryTest,
                                     public testing::WithParamInterface<RemovedBeforeTheLockRow> {};
 
 // A listing changes nothing, also when its file goes away as it starts: it fails as a listing
-// of a missing file does. Before, the file was looked for by name first, and one removed between
-// that look and the lock's open was made anew, empty, by the lock, and listed as no records.
+// of a missing file does. Catches a file looked for by name first: one removed between that look
+// and the lock's open is made anew, empty, by the lock, and listed as no records.
 TEST_P(ListingRemovedBeforeTheLock, FailsAsMissingAndMakesNothing) {
   const RemovedBeforeTheLockRow& row = GetParam();
   std::filesystem::create_directory(dir_.Path() / "sub");

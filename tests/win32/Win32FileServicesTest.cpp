@@ -216,8 +216,8 @@ TEST_F(Win32FileTest, OpenOfAnythingButADiskFileIsRefused) {
 // ---- The run lock: LockFileEx on a handle of the data file ---------------------------------
 
 // Every spelling of the locked file's path meets the lock, from another handle as another run's
-// would be; another file of the same folder does not. Before, the lock was a mutex named after
-// the path's spelling, which a short name or another drive's spelling escaped.
+// would be; another file of the same folder does not. Catches a lock named after the path's
+// spelling (a mutex), which a short name or another drive's spelling escapes.
 TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
   const std::string longName = dir_.File("Long data file name.dat");
   DataFileLock held;
@@ -250,8 +250,8 @@ TEST_F(Win32FileTest, TheRunLockIsMetByEverySpellingOfTheFileAndNoOtherFile) {
 
 // What the release does with a data file that the lock's open made: it is removed again unless
 // the run's create took it over or something was written to it; a file that was there before is
-// never removed. Before, a run that failed between the lock and its create left the file that
-// the lock's open had made.
+// never removed. Catches a run that fails between the lock and its create and leaves the file
+// that the lock's open made.
 enum class Meanwhile { Nothing, TakenOverByTheCreate, Written };
 
 struct MadeFileCase {
@@ -333,7 +333,7 @@ BOOL WINAPI CountedGetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_IN
 }
 
 // The identity costs a call of its own, so it is asked only where it is compared: for the lock's
-// file, and on an open bound to it. Before, every open of a record file asked for it.
+// file, and on an open bound to it. Catches every open of a record file asking for it.
 TEST_F(Win32FileTest, AnOpenAsksWhichFileItReachedOnlyWhenBoundToOne) {
   WriteFileBytes(dataFile_, LittleEndianRecords({1}));
   Win32Calls calls = RealWin32Calls();
