@@ -307,6 +307,13 @@ class LineViewTest : public QObject {
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.verticalScrollBar()->setValue(50);
     QCOMPARE(topLine(), 50);
+    // A shown scroll bar ends where the stock box's does: its thumb at the end shows the last
+    // page, not an empty box below the last line.
+    stock_->setPlainText(text);
+    stock_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QApplication::processEvents();
+    QCOMPARE(view.verticalScrollBar()->maximum(), stock_->verticalScrollBar()->maximum());
+    QCOMPARE(view.verticalScrollBar()->pageStep(), stock_->verticalScrollBar()->pageStep());
   }
 
   // Wheels and the keys that only scroll move the view as the stock box's: small angles add up,

@@ -37,7 +37,9 @@ namespace tf {
 void LineView::UpdateScrollBar() {
   syncingScrollBar_ = true;
   QScrollBar& bar = *verticalScrollBar();
-  bar.setRange(0, static_cast<int>(std::min<qsizetype>(LineCount() - 1, INT_MAX)));
+  // Its end shows the last scroll page, as the stock box's does, not the last line alone.
+  const qsizetype last = std::max<qsizetype>(0, LineCount() - ScrollPageRows());
+  bar.setRange(0, static_cast<int>(std::min<qsizetype>(last, INT_MAX)));
   bar.setPageStep(ScrollPageRows());
   bar.setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
   syncingScrollBar_ = false;
