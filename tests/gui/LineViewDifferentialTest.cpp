@@ -117,13 +117,8 @@ constexpr Difference kTopRowOverAWrappedLine{
     "the view"};
 constexpr Difference kTheScrollRange{
     "the scroll range",
-    "with a scroll bar shown its range is the lines less one, so its thumb at the end shows an "
-    "empty box; the stock box shows the last rows"};
-constexpr Difference kTheDisabledLook{
-    "the disabled look",
-    "the view draws a disabled box's selection in the disabled highlight (grey, light text); the "
-    "stock box draws it as a selection without the focus, in the colours the form gives that "
-    "(white behind dark text)"};
+    "a shown scroll bar goes by lines in the view, by rows in the stock box: over a wrapped line "
+    "its thumb at the end stands elsewhere"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kEmptyingEventsStock{
     "the events of emptying, stock",
@@ -256,8 +251,7 @@ constexpr Known kKnown[] = {
      "word before, inside lines", &kAPieceAgainStock},
     {Check::Answers, "empty lines,CJK,long unbroken line", "word before, line breaks",
      &kAPieceAgainStock},
-    {Check::State, "", "the scroll bar at its end", &kTheScrollRange},
-    {Check::Painted, "", "disabled", &kTheDisabledLook},
+    {Check::State, "long unbroken line", "the scroll bar at its end", &kTheScrollRange},
     {Check::Events, "", "events of a run", &kEmptyingEventsStock},
     {Check::Events, "", "events of Ctrl+A", &kSelectAllWithoutACaretEventStock},
 };

@@ -274,16 +274,15 @@ int LineView::VisibleRows() const {
 void LineView::paintEvent(QPaintEvent* event) {
   FollowWidthAndFont();
   QPainter painter(viewport());
-  // The selection in the inactive colours while the box has not the focus, as the stock box
-  // draws it; the form makes those the background's, which hides it.
-  const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
-                                     : focused_   ? QPalette::Active
-                                                  : QPalette::Inactive;
+  // The text in the colours of the box's state; the selection in the active ones, or the
+  // inactive ones while the box has not the focus (disabled too), as the stock box draws it. The
+  // form makes the inactive ones the background's, which hides it.
+  const QPalette::ColorGroup selection = focused_ ? QPalette::Active : QPalette::Inactive;
   const QPalette& colours = palette();
-  painter.setPen(colours.color(group, QPalette::Text));
+  painter.setPen(colours.color(isEnabled() ? selection : QPalette::Disabled, QPalette::Text));
   QTextCharFormat selected;
-  selected.setBackground(colours.brush(group, QPalette::Highlight));
-  selected.setForeground(colours.brush(group, QPalette::HighlightedText));
+  selected.setBackground(colours.brush(selection, QPalette::Highlight));
+  selected.setForeground(colours.brush(selection, QPalette::HighlightedText));
   const TextPlace first = std::min(anchor_, caret_);
   const TextPlace last = std::max(anchor_, caret_);
   const QRect clip = event->rect();
