@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/window/StdCtrls.h"
+#include "platform/window/Utf16.h"
 #include "platform/window/win32/WideText.h"
 #include "platform/window/win32/Win32Backend.h"
 
@@ -161,8 +162,7 @@ void TMemoLines::Impl::InsertAtEnd(std::string_view lines) {
   snapshot_ = false;
   std::wstring wide;
   // Listed numbers are ASCII: widened as they are.
-  if (std::all_of(lines.begin(), lines.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+  if (AllAscii(lines) && lines.find('\r') == std::string_view::npos) {
     wide.reserve(lines.size() +
                  static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
     for (const char c : lines) {
