@@ -85,9 +85,17 @@ foreach(package IN LISTS TF_DEBIAN_PACKAGES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
           COMPONENT ${TF_DEBIAN_COMPONENT_${package}})
 endforeach()
+# Shell completion, where each shell looks for it under the prefix: bash-completion's folder,
+# zsh's site-functions (Debian's zsh looks in vendor-completions instead, which a package sets
+# with TF_ZSH_COMPLETION_DIR), fish's vendor_completions.d.
+set(TF_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+    "Where the zsh completion of typed-files-cli is installed, relative to the prefix")
 install(FILES ${TF_DEBIAN_DIR}/typed-files-cli.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME typed-files-cli
         COMPONENT cli)
+install(FILES ${TF_DEBIAN_DIR}/_typed-files-cli DESTINATION ${TF_ZSH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${TF_DEBIAN_DIR}/typed-files-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT cli)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
