@@ -1,18 +1,17 @@
 // The line store: appends that find the line breaks of what they add, and the 4 GiB refusal.
 #include "platform/window/LineStore.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "base/Exception.h"
+#include "platform/window/Utf16.h"
 
 namespace tf {
 
 void LineStore::Append(std::string_view bytes) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
     throw Exception("The output box holds at most 4 GiB of text");
-  ascii_ = ascii_ && std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  ascii_ = ascii_ && AllAscii(bytes);
   const std::size_t start = text_.size();
   text_.append(bytes);
   for (std::size_t at = text_.find('\n', start); at != std::string::npos;

@@ -84,10 +84,7 @@ QString LineView::toPlainText() const {
 void LineView::setPlainText(const QString& text) {
   Clear();
   std::string utf8;
-  AppendUtf8(WithOneBreakForEach(std::u16string_view(QStringView(text).utf16(),
-                                                     static_cast<std::size_t>(text.size())),
-                                 std::u16string_view(u"\n")),
-             utf8);
+  AppendUtf8(WithBoxBreaks(text), utf8);
   store_.Append(utf8);
   TextChanged();
   if (QAccessible::isActive() && !utf8.empty()) {
@@ -187,8 +184,7 @@ void LineView::FollowWidthAndFont() {
   laidOutWidth_ = RowWidth();
   laidOutFont_ = font();
   cache_.clear();
-  const qreal width = laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX;
-  oneRow_ = OneRowTestFor(font(), option_, false, width - 2 * margin_);
+  oneRow_ = OneRowTestFor(font(), option_, false, TextLayoutWidth(laidOutWidth_, margin_));
   QTextLayout probe(QStringLiteral("0"), font(), viewport());
   probe.beginLayout();
   QTextLine row = probe.createLine();
@@ -210,7 +206,7 @@ void LineView::LayOut(QTextLayout& layout) const {
   if (HasNoLineBreakOpportunity(layout.text()))
     option.setWrapMode(QTextOption::WrapAnywhere);
   layout.setTextOption(option);
-  const qreal width = (laidOutWidth_ > 0 ? laidOutWidth_ : INT_MAX) - 2 * margin_;
+  const qreal width = TextLayoutWidth(laidOutWidth_, margin_);
   layout.beginLayout();
   int index = 0;
   for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {

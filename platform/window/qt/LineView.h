@@ -176,6 +176,8 @@ class LineView : public QAbstractScrollArea {
   std::optional<int> PageScrolled(bool down);
   TextPlace PageMoved(bool down);
   void SelectionChanged();
+  // Offers a non-empty selection to the X11 primary selection, where the system keeps one.
+  void OfferSelection();
   void RestartBlink();
   QMimeData* MimeDataOfSelection() const;
 

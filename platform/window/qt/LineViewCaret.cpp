@@ -47,7 +47,11 @@ void LineView::SelectAll() {
   caret_ = End();
   pageY_ = -1;
   SelectionChanged();
-  // The X11 selection holds what is selected, as in the stock box.
+  OfferSelection();
+}
+
+// The X11 selection holds what is selected, as in the stock box.
+void LineView::OfferSelection() {
   QClipboard& clipboard = *QApplication::clipboard();
   if (clipboard.supportsSelection() && anchor_ != caret_)
     clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);

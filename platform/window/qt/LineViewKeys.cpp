@@ -1,8 +1,6 @@
 // The line view's keys, as the stock read-only box takes them: the caret and selection moved by
 // a table of the toolkit's standard key sequences, copying and selecting all, and the keys that
 // scroll the view without moving the caret. Every other key goes on to the form.
-#include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <climits>
@@ -113,11 +111,8 @@ void LineView::keyPressEvent(QKeyEvent* event) {
     MoveCaret(to, select);
     if (key.motion == Motion::PageUp || key.motion == Motion::PageDown)
       pageY_ = keptPageY_;
-    if (select) {
-      QClipboard& clipboard = *QApplication::clipboard();
-      if (clipboard.supportsSelection() && anchor_ != caret_)
-        clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
-    }
+    if (select)
+      OfferSelection();
     return;
   }
   // The arrows with other modifiers (Ctrl+Up, Alt+Down) scroll the view by a row, as in a scroll

@@ -3,7 +3,6 @@
 // lines; a drag held out of the view scrolls it on a timer; a press in the selection drags the
 // selection out as plain text. The mouse never scrolls the view to the caret.
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QDrag>
 #include <QMimeData>
@@ -139,9 +138,7 @@ void LineView::mouseReleaseEvent(QMouseEvent* event) {
     dragStart_.reset();
     MoveCaret(PlaceAtPoint(event->position().toPoint()), false, false);
   }
-  QClipboard& clipboard = *QApplication::clipboard();
-  if (clipboard.supportsSelection() && anchor_ != caret_)
-    clipboard.setMimeData(MimeDataOfSelection(), QClipboard::Selection);
+  OfferSelection();
 }
 
 void LineView::mouseDoubleClickEvent(QMouseEvent* event) {
