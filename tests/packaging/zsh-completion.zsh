@@ -22,10 +22,12 @@ zpty -w shell 'compadd() {
 # No list and nothing inserted: the matches are all that is wanted.
 zpty -w shell "compprefuncs=(tf_quiet); tf_quiet() { compstate[list]=; compstate[insert]=; }"
 zpty -w shell "bindkey '^I' complete-word"
-zpty -w shell "print -r -- READY"
+# The markers are typed split by quotes, so the terminal's echo of the typed command never
+# matches what is waited for: only the command's own output does, after what came before it.
+zpty -w shell "print -r -- RE''ADY"
 zpty -r shell ignored "*READY*"
 zpty -n -w shell "$line"$'\t'
-zpty -w shell $'\C-U'"print -r -- DONE"
+zpty -w shell $'\C-U'"print -r -- DO''NE"
 zpty -r shell output "*DONE*"
 zpty -d shell
 print -r -- "$output" | grep -ao '<<[^>]*>>' | sed 's/^<<//; s/>>$//'
