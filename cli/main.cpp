@@ -15,6 +15,7 @@
 #include "base/About.h"
 #include "base/FailureText.h"
 #include "cli/CommandLine.h"
+#include "cli/DataFileText.h"
 #include "cli/InputText.h"
 #include "cli/OutputText.h"
 #include "cli/TracingFileServices.h"
@@ -42,8 +43,9 @@ constexpr const char* kHelp =
     "the file on standard output, one number per line.\n"
     "\n"
     "The data file is created, or emptied, on every run. An existing one that is\n"
-    "not empty and whose length is not a whole number of 4-byte records is not a\n"
-    "data file and is refused, unless --force is given.\n"
+    "not empty and whose length is not a whole number of 4-byte records, or that\n"
+    "reads as text (valid UTF-8 without a NUL byte, ending in a line break), is\n"
+    "not a data file and is refused, unless --force is given.\n"
     "\n"
     "Each line holds one integer: decimal, or hexadecimal after \"$\", \"x\" or \"0x\"\n"
     "(\"X\", \"0X\" too), with an optional \"-\" or \"+\" and any number of\n"
@@ -56,7 +58,7 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -d, --data=PATH     the data file (default File.dat in the current directory)\n"
     "  -f, --force         empty and write the data file even when its length is not\n"
-    "                      a whole number of records\n"
+    "                      a whole number of records or it reads as text\n"
     "  -l, --list          list the records of the existing data file and change\n"
     "                      nothing; a partial record at its end is a failure\n"
     "  -w, --wait=SECONDS  how long to wait for another run on the same data file,\n"
@@ -79,8 +81,8 @@ constexpr const char* kHelp =
     "     program shows it, then the system's reason in parentheses where there\n"
     "     is one: \"x.dat: Invalid filename. (No such file or directory)\"\n"
     "  2  usage error, also when FILE, standard output or standard error is the\n"
-    "     data file, or the data file holds no whole number of records; no file is\n"
-    "     created or changed\n";
+    "     data file, or the data file holds no whole number of records or reads as\n"
+    "     text; no file is created or changed\n";
 
 // Writes `text` whole to standard output; a full device or closed stream is a failure.
 void WriteToStandardOutput(std::string_view text) {
@@ -184,13 +186,26 @@ void CheckDataFileIsNoStream(const tf::FileIdentity& dataFile, const tf::cli::In
     throw DataFileRefused(options.dataPath + ": the data file is standard error");
 }
 
+// "1 byte", "12 bytes".
+std::string ByteCount(std::int64_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 // A file the records cannot have made (a text, a picture) is someone's other file, named by
-// mistake: it is left whole. The length is the lock's, taken once no other run writes to it.
-void CheckDataFileHoldsRecords(std::int64_t length, const tf::cli::Options& options) {
-  if (options.force || length % tf::kRecordBytes == 0)
+// mistake: it is left whole. Its length is the lock's, taken once no other run writes to it; its
+// bytes are read through the lock's own descriptor, by the system's services, so a trace shows no
+// read that is no record operation.
+void CheckDataFileHoldsRecords(const tf::DataFileLock& dataFile, const tf::cli::Options& options) {
+  if (options.force || dataFile.length == 0)
     return;
-  throw DataFileRefused(options.dataPath + ": not a data file (" + std::to_string(length) +
-                        " bytes, not a whole number of records)");
+  if (dataFile.length % tf::kRecordBytes != 0) {
+    throw DataFileRefused(options.dataPath + ": not a data file (" + ByteCount(dataFile.length) +
+                          ", not a whole number of records)");
+  }
+  if (tf::cli::DataFileReadsAsText(tf::SystemFileServices(), dataFile)) {
+    throw DataFileRefused(options.dataPath + ": not a data file (" + ByteCount(dataFile.length) +
+                          " of text)");
+  }
 }
 
 // How the companion waits for another run on its data file, what it says meanwhile, and what
@@ -205,10 +220,10 @@ tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::I
     Complain({options.dataPath, ": cannot lock: ", reason,
               "; another run may mix its records with this one"});
   };
-  lock.checkDataFile = [&options, input](const tf::FileIdentity& dataFile, std::int64_t length) {
-    CheckDataFileIsNoStream(dataFile, input, options);
+  lock.checkDataFile = [&options, input](const tf::DataFileLock& dataFile) {
+    CheckDataFileIsNoStream(dataFile.identity, input, options);
     if (input != nullptr)  // a listing reports a partial record after the whole ones
-      CheckDataFileHoldsRecords(length, options);
+      CheckDataFileHoldsRecords(dataFile, options);
   };
   return lock;
 }

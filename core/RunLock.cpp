@@ -19,7 +19,7 @@ RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse u
     options.onUnlocked(lock_.reason);
   if (options.checkDataFile) {
     try {
-      options.checkDataFile(lock_.identity, lock_.length);
+      options.checkDataFile(lock_);
     } catch (...) {
       static_cast<void>(services_.UnlockDataFile(lock_));
       throw;

@@ -29,9 +29,11 @@ struct RunLockOptions {
   // Called when the system keeps no lock for the data file; the run goes on unlocked, still
   // bound to the file the lock's open reached.
   std::function<void(std::string_view reason)> onUnlocked;
-  // Called with the data file's identity and length in bytes, as the lock's descriptor finds
-  // them once no other run holds the file, before anything is cut; may raise to stop the run.
-  std::function<void(const FileIdentity& dataFile, std::int64_t length)> checkDataFile;
+  // Called with the lock once no other run holds the file, before anything is cut: the data
+  // file's identity, its length in bytes, and the lock's own descriptor or handle, which the
+  // check may read (the services' Seek and Read) to see what the file holds; may raise to stop
+  // the run.
+  std::function<void(const DataFileLock& dataFile)> checkDataFile;
 };
 
 // Held from before the create to the end of the listing: a second run waits at its start until

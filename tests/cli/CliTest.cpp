@@ -511,6 +511,17 @@ const Bytes kPasswdLike = BytesOf(
 const Bytes kNotes = BytesOf("some notes\n");   // 11 bytes
 const Bytes kNineAndMinusOne{9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// 4,096 bytes of text: lines of words, the last one padded to the length.
+Bytes WordLines() {
+  const std::string line = "typed files of records, one word after another\n";
+  std::string text;
+  while (text.size() + line.size() < 4096)
+    text += line;
+  text += std::string(4096 - text.size() - 1, 'x') + "\n";
+  return BytesOf(text);
+}
+const Bytes kWords = WordLines();
+
 const DataFileCase kDataFileCases[]{
     // refused before anything is cut: status 2, the file kept whole
     {"TextFileLikePasswdIsRefused",
@@ -541,6 +552,64 @@ const DataFileCase kDataFileCases[]{
      "typed-files-cli: File.dat: not a data file (6 bytes, not a whole number of records)\n" + kTry,
      2,
      Bytes{1, 0, 0, 0, 2, 0}},
+    // whole records by their length, but text: valid UTF-8, no NUL, a line break at the end
+    {"TextOfWholeRecordsIsRefused",
+     {"--data", "notes.txt"},
+     "notes.txt",
+     BytesOf("hello\nworld\n"),
+     "1\n",
+     "",
+     "typed-files-cli: notes.txt: not a data file (12 bytes of text)\n" + kTry,
+     2,
+     BytesOf("hello\nworld\n")},
+    {"LongTextIsRefusedByItsStart",
+     {"--data", "words.txt"},
+     "words.txt",
+     kWords,
+     "1\n",
+     "",
+     "typed-files-cli: words.txt: not a data file (4096 bytes of text)\n" + kTry,
+     2,
+     kWords},
+    // records whose bytes are all printable: refused where the last is a line break, as a text
+    // is (--force takes them), replaced otherwise
+    {"PrintableRecordsEndingInALineBreakAreRefused",
+     {},
+     "File.dat",
+     BytesOf("AAAABBB\n"),
+     "5\n",
+     "",
+     "typed-files-cli: File.dat: not a data file (8 bytes of text)\n" + kTry,
+     2,
+     BytesOf("AAAABBB\n")},
+    {"PrintableRecordsAreReplaced",
+     {},
+     "File.dat",
+     BytesOf("AAAABBBB"),
+     "5\n",
+     "5\n",
+     "",
+     0,
+     Bytes{5, 0, 0, 0}},
+    {"OneByteIsSaidSingular",
+     {},
+     "File.dat",
+     Bytes{'\n'},
+     "5\n",
+     "",
+     "typed-files-cli: File.dat: not a data file (1 byte, not a whole number of records)\n" +
+         kTry,
+     2,
+     Bytes{'\n'}},
+    {"ForceEmptiesAText",
+     {"--force", "--data", "notes.txt"},
+     "notes.txt",
+     BytesOf("hello\nworld\n"),
+     "5\n",
+     "5\n",
+     "",
+     0,
+     Bytes{5, 0, 0, 0}},
     // what a run may empty: whole records, an empty file, and anything with --force
     {"WholeRecordsAreReplaced",
      {},
