@@ -597,8 +597,7 @@ const DataFileCase kDataFileCases[]{
      Bytes{'\n'},
      "5\n",
      "",
-     "typed-files-cli: File.dat: not a data file (1 byte, not a whole number of records)\n" +
-         kTry,
+     "typed-files-cli: File.dat: not a data file (1 byte, not a whole number of records)\n" + kTry,
      2,
      Bytes{'\n'}},
     {"ForceEmptiesAText",

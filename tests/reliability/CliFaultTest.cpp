@@ -124,6 +124,16 @@ const CliFaultRow kCliFaults[] = {
      "mkdir spool; cat small.txt | TMPDIR=spool \"$CLI\" >out 2>err; echo $? >status; "
      "ls -A spool >>err",
      false, 0, "", "9\n6\n6\n1\n7\n", kSmallRecords},
+    // Where the temporary folder cannot make a file without a name, the named copy is unlinked
+    // before anything else can happen: a SIGTERM that arrives right after its making ends the
+    // run only once the name is gone. Catches a kill between the copy's making and its unlink,
+    // which left typed-files-cli-XXXXXX behind.
+    {"SignalRightAfterTheNamedCopyIsMade",
+     "mkdir spool; cat small.txt | TMPDIR=spool "
+     "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" LD_PRELOAD=\"$NO_TMPFILE\" "
+     "\"$CLI\" >out 2>err; echo $? >status; ls -A spool >>err; "
+     "test ! -e File.dat || echo File.dat made >>err",
+     false, 128 + SIGTERM, "", "", std::nullopt},
     {"NoRoomForTheTemporaryCopy",
      "mkdir spool; cat big.txt | TMPDIR=spool prlimit --fsize=4096 \"$CLI\" >out 2>err; "
      "echo $? >status; ls -A spool >>err; test ! -e File.dat || echo File.dat made >>err",
@@ -212,7 +222,8 @@ class CliFolder : public TemporaryDirectoryTest {
   int RunScript(const CliFaultRow& row) {
     ProgramRun run;
     run.command = {"/bin/sh", "-c", row.script};
-    run.environment = {"CLI=./typed-files-cli", std::string("NO_LOCKS=") + TF_NO_LOCKS_PATH};
+    run.environment = {"CLI=./typed-files-cli", std::string("NO_LOCKS=") + TF_NO_LOCKS_PATH,
+                       std::string("NO_TMPFILE=") + TF_NO_TMPFILE_PATH};
     run.folder = dir_.Path();
     run.unprivileged = row.unprivileged;
     const ProgramResult shell = RunProgram(run);

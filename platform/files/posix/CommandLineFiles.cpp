@@ -2,6 +2,7 @@
 #include "platform/files/CommandLineFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,18 +68,42 @@ std::string TemporaryFolder() {
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+namespace {
+
+// Where the file system cannot make a file without a name: a named one, unlinked at once. Every
+// signal that can be held back is held from before the file is made to after its unlink, so no
+// handler, stop or ending signal comes between the two and leaves the name behind; only SIGKILL
+// or the machine's end can. A file system that cannot unlink an open file gets it unlinked
+// closed, and the copy fails with its reason: nothing is left either way.
+int OpenNamedAndUnlink(const std::string& folder) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::string path = folder + "/typed-files-cli-XXXXXX";
+  int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  int error = errno;
+  if (fd != -1 && ::unlink(path.c_str()) != 0) {
+    error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    fd = -1;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return fd;
+}
+
+}  // namespace
+
 // A file without a name; where the file system cannot make one (no O_TMPFILE), a named one
 // unlinked at once.
 int OpenUnlinkedFile(const std::string& folder) {
-  int fd = RetryOnInterrupt(
+  const int fd = RetryOnInterrupt(
       [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
   if (fd != -1 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
     return fd;
-  std::string path = folder + "/typed-files-cli-XXXXXX";
-  fd = RetryOnInterrupt([&] { return ::mkostemp(path.data(), O_CLOEXEC); });
-  if (fd != -1)
-    ::unlink(path.c_str());
-  return fd;
+  return OpenNamedAndUnlink(folder);
 }
 
 void PrepareProcess() {
