@@ -793,8 +793,9 @@ TEST_F(CliRun, ATerminalOnStandardInputIsToldWhereTheNumbersComeFrom) {
 
 TEST_F(CliRun, AnInputBesideTheDataFileIsNotRefused) {
   WriteText(dir_ / "in.txt", "107\n");
-  WriteText(dir_ / "copy.txt", "107\n");  // the same text, another file, a whole record long
-  const CliResult result = Run({"in.txt", "--data", "copy.txt"}, "");
+  // The same text in another file, a whole record long; a text, so taken with --force only.
+  WriteText(dir_ / "copy.txt", "107\n");
+  const CliResult result = Run({"in.txt", "--force", "--data", "copy.txt"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "107\n");
 }
