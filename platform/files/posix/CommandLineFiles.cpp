@@ -2,7 +2,6 @@
 #include "platform/files/CommandLineFiles.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
