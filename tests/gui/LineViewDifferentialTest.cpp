@@ -66,6 +66,8 @@ const QList<Sample>& Samples() {
         {"emoji", {"😀😃 👍🏽 1 😀😀", "🇺🇦🇩🇪 7"}},
         {"fallback fonts", {"1 Ж ש ع 数 😀 ∑ ก", "9"}},
         {"long unbroken line", {QString(1200, u'7'), "5"}},
+        {"wrapped words", {"12 345 6789 0 11 2222 33 444444 5 66 777 8888 9 -2147483648", "1"}},
+        {"mixed directions", {"12 שלום 34 abc عدد 56 נ", "x"}},
     };
   }();
   return samples;
@@ -108,9 +110,10 @@ constexpr Difference kAutoScrollWhileHeld{
     "selection the timer's steps reach ends a row apart"};
 constexpr Difference kArrowsInRightToLeftLines{
     "arrows over a direction change",
-    "in a wrapped right-to-left line that holds a left-to-right run (a number, Latin letters), "
-    "Left from the row's end takes the view through the toolkit's visual steps of the line and "
-    "the stock box through its cursor's, which part at the run"};
+    "in a right-to-left line that holds a left-to-right run (a number, Latin letters), Left from "
+    "a wrapped row's end, and Right and Left from a line that starts with the run, take the view "
+    "through the toolkit's visual steps of the line and the stock box through its cursor's, which "
+    "part at the run"};
 constexpr Difference kTopRowOverAWrappedLine{
     "the top row over a wrapped line",
     "brought to the end past a wrapped line, the stock box draws its top row a pixel lower than "
@@ -254,6 +257,22 @@ constexpr Known kKnown[] = {
     {Check::State, "long unbroken line", "the scroll bar at its end", &kTheScrollRange},
     {Check::Events, "", "events of a run", &kEmptyingEventsStock},
     {Check::Events, "", "events of Ctrl+A", &kSelectAllWithoutACaretEventStock},
+    {Check::Answers, "wrapped words,mixed directions", "word before, inside lines",
+     &kAPieceAgainStock},
+    {Check::Answers, "wrapped words,mixed directions", "word after, the start", &kAPieceAgainStock},
+    {Check::Answers, "wrapped words,mixed directions", "sentence before, inside lines",
+     &kAPieceAgainStock},
+    {Check::Answers, "wrapped words,mixed directions", "paragraph before, inside lines",
+     &kAPieceAgainStock},
+    {Check::Answers, "wrapped words,mixed directions", "line before, inside lines",
+     &kAPieceAgainStock},
+    {Check::Answers, "wrapped words,mixed directions", "line after, the start", &kAPieceAgainStock},
+    {Check::State, "mixed directions", "Right x3", &kArrowsInRightToLeftLines},
+    {Check::State, "mixed directions", "Shift+Right x3", &kArrowsInRightToLeftLines},
+    {Check::State, "mixed directions", "End, Left x2", &kArrowsInRightToLeftLines},
+    {Check::State, "mixed directions", "Right, Up on the first row", &kArrowsInRightToLeftLines},
+    {Check::State, "mixed directions", "Right, PgUp on the first page", &kArrowsInRightToLeftLines},
+    {Check::Painted, "mixed directions", "", &kRowsInFallbackFonts},
 };
 
 // Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.
