@@ -97,6 +97,19 @@ IOCode TracingFileServices::Length(FileHandle file, std::int64_t& length) {
   return Report(code);
 }
 
+IOCode TracingFileServices::BytesLeft(FileHandle file, std::int32_t& left) {
+  const IOCode code = inner_.BytesLeft(file, left);
+  if (code == io_code::kNone) {
+    std::fprintf(log_, "at end? %" PRId32 " bytes left", left);
+  } else if (code == io_code::kNotSupported) {  // not a failure: position and length answer
+    std::fprintf(log_, "at end? bytes left: not answered here\n");
+    return code;
+  } else {
+    std::fprintf(log_, "at end? bytes left");
+  }
+  return Report(code);
+}
+
 IOCode TracingFileServices::Close(FileHandle file) {
   std::fprintf(log_, "close");
   return Report(inner_.Close(file));

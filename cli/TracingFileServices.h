@@ -25,6 +25,7 @@ class TracingFileServices final : public FileServices {
   IOCode Seek(FileHandle file, std::int64_t offset) override;
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
+  IOCode BytesLeft(FileHandle file, std::int32_t& left) override;
   IOCode Close(FileHandle file) override;
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
   IOCode UnlockDataFile(const DataFileLock& lock) override;

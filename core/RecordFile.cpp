@@ -3,6 +3,7 @@
 #include "core/RecordFile.h"
 
 #include <cassert>
+#include <limits>
 
 #include "core/RecordBytes.h"
 
@@ -67,6 +68,17 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
   }
   handle_ = opened;
   state_ = FileState::Open;
+  position_ = 0;
+  bytesLeftAnswered_ = true;
+}
+
+// Follows the position through a read or write that moved `bytes`; a failed one may have moved
+// it by any amount.
+void TRecordFile::Moved(IOCode code, std::uint32_t bytes) noexcept {
+  if (code != io_code::kNone)
+    position_ = -1;
+  else if (position_ >= 0)
+    position_ += bytes;
 }
 
 void TRecordFile::ReadRecord(std::int32_t& value) {
@@ -74,8 +86,9 @@ void TRecordFile::ReadRecord(std::int32_t& value) {
     return;
   RecordBytes bytes{};
   std::uint32_t got = 0;
-  if (const IOCode code = services_->Read(handle_, bytes.data(), recordSize_, got);
-      code != io_code::kNone) {
+  const IOCode code = services_->Read(handle_, bytes.data(), recordSize_, got);
+  Moved(code, got);
+  if (code != io_code::kNone) {
     KeepPending(code);
   } else if (got < recordSize_) {
     KeepPending(io_code::kShortRead);
@@ -89,8 +102,9 @@ void TRecordFile::WriteRecord(std::int32_t value) {
     return;
   const RecordBytes bytes = EncodeLittleEndian(value);
   std::uint32_t put = 0;
-  if (const IOCode code = services_->Write(handle_, bytes.data(), recordSize_, put);
-      code != io_code::kNone) {
+  const IOCode code = services_->Write(handle_, bytes.data(), recordSize_, put);
+  Moved(code, put);
+  if (code != io_code::kNone) {
     KeepPending(code);
   } else if (put < recordSize_) {
     KeepPending(io_code::kShortWrite);
@@ -100,12 +114,37 @@ void TRecordFile::WriteRecord(std::int32_t value) {
 void TRecordFile::SeekRecord(std::int64_t recordNumber) {
   if (!RequireOpen(io_code::kFileNotOpen))
     return;
-  KeepPending(services_->Seek(handle_, recordNumber * std::int64_t{recordSize_}));
+  const std::int64_t offset = recordNumber * std::int64_t{recordSize_};
+  const IOCode code = services_->Seek(handle_, offset);
+  position_ = code == io_code::kNone ? offset : -1;
+  KeepPending(code);
 }
 
+// Fewer bytes left than a record is the end exactly when the position is a whole number of
+// records, as it is after every successful operation. The answer holds only the low 32 bits of
+// length less position: below 2 GiB the position keeps the true figure above -2^31, so an
+// answer of a record or more is right as it stands, and an answer of less (at the end, or a
+// length 2 GiB or more past the position) is settled by the position and the length.
 bool TRecordFile::AtEnd() {
   if (!RequireOpen(io_code::kFileNotOpen))
     return false;
+  if (bytesLeftAnswered_ && position_ >= 0 && position_ % kRecordBytes == 0 &&
+      position_ <= std::numeric_limits<std::int32_t>::max()) {
+    std::int32_t left = 0;
+    const IOCode code = services_->BytesLeft(handle_, left);
+    if (code == io_code::kNone && left >= std::int32_t{kRecordBytes})
+      return false;
+    if (code == io_code::kNotSupported) {
+      bytesLeftAnswered_ = false;
+    } else if (code != io_code::kNone) {
+      KeepPending(code);
+      return false;
+    }
+  }
+  return AtEndByPositionAndLength();
+}
+
+bool TRecordFile::AtEndByPositionAndLength() {
   std::int64_t position = 0;
   std::int64_t length = 0;
   if (const IOCode code = services_->Position(handle_, position); code != io_code::kNone) {

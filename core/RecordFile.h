@@ -40,7 +40,8 @@ class TRecordFile {
   // Moves to record `recordNumber` (from 0); the end and beyond are accepted.
   void SeekRecord(std::int64_t recordNumber);
   // Whether the position, in whole records, has reached the length in whole records. A partial
-  // record at the end therefore counts as the end. Asks the system for both on every call.
+  // record at the end therefore counts as the end. Asks the system on every call: for the bytes
+  // left in one query where it answers that, else for the position and the length.
   bool AtEnd();
 
   FileState State() const noexcept { return state_; }
@@ -61,11 +62,17 @@ class TRecordFile {
   void OpenCommon(Disposition disposition, std::uint32_t recordSize);
   void CloseHandle() noexcept;
   bool RequireOpen(IOCode codeIfNot) noexcept;
+  void Moved(IOCode code, std::uint32_t bytes) noexcept;
+  bool AtEndByPositionAndLength();
 
   FileServices* services_;
   FileState state_ = FileState::Unassigned;
   FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;
+  // The handle's position as the operations moved it, or -1 once a failed operation may have
+  // moved it by an unknown amount; it decides when the one-query end test is exact.
+  std::int64_t position_ = -1;
+  bool bytesLeftAnswered_ = false;  // the services answer BytesLeft for this handle
   std::string name_;
   std::optional<FileIdentity> expected_;
   std::int32_t leaseWaitMilliseconds_ = 0;

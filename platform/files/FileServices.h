@@ -124,6 +124,11 @@ class FileServices {
   virtual IOCode Seek(FileHandle file, std::int64_t offset) = 0;
   virtual IOCode Position(FileHandle file, std::int64_t& offset) = 0;
   virtual IOCode Length(FileHandle file, std::int64_t& length) = 0;
+  // Length less position in one query, where the system answers both at once: negative past
+  // the end. Only the low 32 bits are answered, so `left` is exact only while the true figure
+  // fits in 32 bits. io_code::kNotSupported where the system has no such query or refuses it
+  // for this file; Position and Length then answer instead.
+  virtual IOCode BytesLeft(FileHandle file, std::int32_t& left) = 0;
   virtual IOCode Close(FileHandle file) = 0;
 
   // The run lock (docs/architecture.md, "Two runs on one data file", says what it promises):

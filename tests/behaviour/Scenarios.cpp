@@ -372,10 +372,16 @@ const auto kScenarios = std::to_array<Scenario>({
      .expected = Failed(Lines({"9", "2", "4", "1", "7"}), Values({9, 2, 4, 1, 7}),
                         "Read beyond end of file."),
      .fault = FileFault::Short(FileOperation::Read, 6, 2)},
-    {.name = "Fault_SmallestScanLength",
+    // The first end test's first query, on both backends; the first scan's length: that of its
+    // last end test where the system answers the bytes left, that of its first one elsewhere.
+    {.name = "Fault_LargestScanBytesLeft",
      .steps = {Type(kWorkedExample), Click(kButton1)},
      .expected = Failed(Lines({"9", "2", "4", "1", "7"}), Values({9, 2, 4, 1, 7}), "I/O error 6."),
-     .fault = FileFault::Failing(FileOperation::Length, 7, io_code::kInvalidHandle)},
+     .fault = FileFault::Failing(FileOperation::BytesLeft, 1, io_code::kInvalidHandle)},
+    {.name = "Fault_LargestScanLength",
+     .steps = {Type(kWorkedExample), Click(kButton1)},
+     .expected = Failed(Lines({"9", "2", "4", "1", "7"}), Values({9, 2, 4, 1, 7}), "I/O error 6."),
+     .fault = FileFault::Failing(FileOperation::Length, 1, io_code::kInvalidHandle)},
     {.name = "Fault_SpanSeek",
      .steps = {Type(kWorkedExample), Click(kButton1)},
      .expected =

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -373,6 +374,20 @@ TEST_F(CliRun, InputFileIsReadTwiceAndGivesTheSameResultAsStandardInput) {
   EXPECT_EQ(result.out, "5\n6\n6\n0\n");
 }
 
+// The run reads every record three times; none of those reads updates File.dat's access time.
+// With it set long before the file's last change, the system would (relatime) at the first.
+TEST_F(CliRun, RunLeavesTheDataFilesAccessTimeAlone) {
+  WriteText(dir_ / "File.dat", "");
+  const std::string data = (dir_ / "File.dat").string();
+  const timespec times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01, access and change
+  ASSERT_EQ(::utimensat(AT_FDCWD, data.c_str(), times, 0), 0);
+  ASSERT_EQ(Run({"-"}, "3\n1\n2\n").out, "3\n1\n2\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(data.c_str(), &status), 0);
+  EXPECT_GT(status.st_mtim.tv_sec, times[1].tv_sec) << "the run wrote the file";
+  EXPECT_EQ(status.st_atim.tv_sec, times[0].tv_sec);
+}
+
 TEST_F(CliRun, DataOptionNamesTheFileAndLeavesFileDatAlone) {
   WriteText(dir_ / "File.dat", "keep");
   const CliResult result = Run({"--data", "numbers.bin"}, "7\n");
@@ -735,8 +750,8 @@ const DataFileCase kDataFileCases[]{
      "",
      "7\n",
      "lock File.dat\nopen File.dat for reading\n"
-     "at end? position record 0\nat end? length 1 records\nread record 0 = 7\n"
-     "at end? position record 1\nat end? length 1 records\nunlock\nclose\n",
+     "at end? 4 bytes left\nread record 0 = 7\n"
+     "at end? 0 bytes left\nat end? position record 1\nat end? length 1 records\nunlock\nclose\n",
      0,
      Bytes{7, 0, 0, 0}},
 };

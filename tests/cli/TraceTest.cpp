@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/TracingFileServices.h"
@@ -76,6 +77,59 @@ TEST_P(Trace, ShowsWhatTheCallReallyDid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, Trace, testing::ValuesIn(kTraceRows), RowName());
+
+// The end test's lines: the bytes left, and where they are fewer than a record the position and
+// the length that settle it; a query the system does not answer is no failure.
+struct EndTraceRow {
+  const char* name;
+  std::optional<FileFault> fault;  // on the end test's query of the bytes left
+  std::int64_t record;             // sought before the end test
+  const char* traceLines;
+};
+
+const EndTraceRow kEndTraceRows[] = {
+    {"BeforeTheRecord", std::nullopt, 0, "at end? 4 bytes left\n"},
+    {"AtTheEnd", std::nullopt, 1,
+     "at end? 0 bytes left\nat end? position record 1\nat end? length 1 records\n"},
+    {"QueryFails", FileFault::Failing(FileOperation::BytesLeft, 1, 6), 0,
+     "at end? bytes left -> failed, I/O code 6\n"},
+    {"QueryNotAnswered", FileFault::Failing(FileOperation::BytesLeft, 1, io_code::kNotSupported), 0,
+     "at end? bytes left: not answered here\nat end? position record 0\n"
+     "at end? length 1 records\n"},
+};
+
+class EndTrace : public TemporaryDirectoryTest, public testing::WithParamInterface<EndTraceRow> {};
+
+TEST_P(EndTrace, ShowsEachQuery) {
+  const EndTraceRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  WriteFileBytes(path, LittleEndianRecords({5}));
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  ScriptedFileServices faults(SystemFileServices());
+  if (row.fault)
+    faults.Add(*row.fault);
+  cli::TracingFileServices tracing(faults, log);
+  {
+    TRecordFile file(tracing);
+    file.Associate(path);
+    file.OpenExisting(4);
+    file.SeekRecord(row.record);
+    ASSERT_EQ(PendingIOCode(), 0);
+    file.AtEnd();
+    SetPendingIOCode(0);
+  }
+  std::rewind(log);
+  std::string trace;
+  for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log))
+    trace.push_back(static_cast<char>(c));
+  std::fclose(log);
+  const std::string expected = "open " + path + "\nseek to record " + std::to_string(row.record) +
+                               "\n" + row.traceLines + "close\n";
+  EXPECT_EQ(trace, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, EndTrace, testing::ValuesIn(kEndTraceRows), RowName());
 
 }  // namespace
 }  // namespace tf::test

@@ -83,10 +83,10 @@ struct Failure {
 };
 
 const Failure kFailures[] = {
-    {Op::Open, 2, 0},     {Op::Open, 4, 0},      {Op::Open, 5, 0},     {Op::Open, 32, 0},
-    {Op::Open, 112, 0},   {Op::Read, 1117, 0},   {Op::Read, 0, 0},     {Op::Read, 0, 3},
-    {Op::Write, 112, 0},  {Op::Write, 0, 2},     {Op::Write, 0, 0},    {Op::Seek, 87, 0},
-    {Op::Position, 6, 0}, {Op::Length, 1117, 0}, {Op::Close, 1117, 0},
+    {Op::Open, 2, 0},     {Op::Open, 4, 0},      {Op::Open, 5, 0},      {Op::Open, 32, 0},
+    {Op::Open, 112, 0},   {Op::Read, 1117, 0},   {Op::Read, 0, 0},      {Op::Read, 0, 3},
+    {Op::Write, 112, 0},  {Op::Write, 0, 2},     {Op::Write, 0, 0},     {Op::Seek, 87, 0},
+    {Op::Position, 6, 0}, {Op::Length, 1117, 0}, {Op::BytesLeft, 6, 0}, {Op::Close, 1117, 0},
 };
 
 constexpr int kRuns = 10'000;
@@ -109,13 +109,18 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
     inputs.push_back(std::move(input));
   }
 
+  // The descriptors beside the one the file variable holds when a run has left it Open, which
+  // depends on how the run ended.
+  const auto descriptorsBesideTheFile = [&] {
+    return OpenDescriptorCount() - (file.State() == FileState::Open ? 1 : 0);
+  };
   std::minstd_rand random(20240611);  // fixed: every run of the test makes the same runs
   std::int64_t descriptorsAfterWarmUp = 0;
   std::int64_t memoryAfterWarmUp = 0;
   int faultedRuns = 0;
   for (int run = 0; run < kRuns; ++run) {
     if (run == kWarmUpRuns) {
-      descriptorsAfterWarmUp = OpenDescriptorCount();
+      descriptorsAfterWarmUp = descriptorsBesideTheFile();
       memoryAfterWarmUp = MemoryInUse();
     }
     const Input& input = inputs[random() % inputs.size()];
@@ -154,7 +159,7 @@ TEST_F(TemporaryDirectoryTest, TenThousandRunsKeepDescriptorsAndMemoryFlat) {
     }
   }
   EXPECT_GT(faultedRuns, kRuns / 2);
-  EXPECT_EQ(OpenDescriptorCount(), descriptorsAfterWarmUp);
+  EXPECT_EQ(descriptorsBesideTheFile(), descriptorsAfterWarmUp);
   EXPECT_LE(MemoryInUse() - memoryAfterWarmUp, kMemoryTolerance)
       << kMemoryMeasure << " grew from " << memoryAfterWarmUp;
 }

@@ -79,9 +79,13 @@ class RunModeller {
     calls_.back().writeBytes = RecordBytes(value);
     file_ = Overlaid(file_, offset, RecordBytes(value));
   }
-  void AtEnd() {
-    Call(Op::Position);
-    Call(Op::Length);
+  // The bytes left, and at the end the position and the length, which settle it.
+  void AtEnd(bool atEnd) {
+    Call(Op::BytesLeft);
+    if (atEnd) {
+      Call(Op::Position);
+      Call(Op::Length);
+    }
   }
   void Append(std::int32_t value) { output_.push_back(fuzz::ModelFormatNumberText(value)); }
 
@@ -123,10 +127,10 @@ ModelRun ModelTheRun(const std::vector<std::string>& lines, const Bytes& oldFile
     if (n == 0)
       return run.Finish(IOError(100));
     for (std::size_t k = 1; k < n; ++k) {
-      run.AtEnd();
+      run.AtEnd(false);
       run.Call(Op::Read);
     }
-    run.AtEnd();
+    run.AtEnd(true);
   }
   const fuzz::ModelSpan span = fuzz::ModelFindSpan(records);
   const std::int32_t sum = fuzz::ModelSpanSum(records, span);
@@ -140,11 +144,11 @@ ModelRun ModelTheRun(const std::vector<std::string>& lines, const Bytes& oldFile
     run.Write(static_cast<std::int64_t>(position - 1), sum);
   run.Reopen();
   for (const std::int32_t value : fuzz::ModelTransformRecords(records)) {
-    run.AtEnd();
+    run.AtEnd(false);
     run.Call(Op::Read);
     run.Append(value);
   }
-  run.AtEnd();
+  run.AtEnd(true);
   return run.Finish({});
 }
 
@@ -166,7 +170,8 @@ std::vector<Failure> FailuresOf(Op operation) {
     case Op::Seek:  // a bad offset, a device that cannot seek
       return {{87, {}}, {132, {}}};
     case Op::Position:
-    case Op::Length:  // a stale handle, a device error
+    case Op::Length:
+    case Op::BytesLeft:  // a stale handle, a device error
       return {{6, {}}, {1117, {}}};
     case Op::Close:  // nothing the run could report: the close only drops an old handle
       return {{1117, {}}};

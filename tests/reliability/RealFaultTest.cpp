@@ -446,8 +446,8 @@ struct OtherWriterRow {
   Bytes bytes;
 };
 
-// Input 9 2 4 1 7: the scans read records 1-5 with AtEnd (one Position each) between them;
-// Read 1-5 first scan, 6-10 second scan, 11-12 the sum; Position 1-5, 6-10, 11-16 listing.
+// Input 9 2 4 1 7: the scans read records 1-5 with AtEnd (one BytesLeft each) between them;
+// Read 1-5 first scan, 6-10 second scan, 11-12 the sum; BytesLeft 1-5, 6-10, 11-16 listing.
 const Bytes kTransformed = LittleEndianRecords({9, 6, 6, 1, 7});
 const Bytes kInputRecords = LittleEndianRecords({9, 2, 4, 1, 7});
 
@@ -470,7 +470,7 @@ const OtherWriterRow kOtherWriters[] = {
      Completed({"9", "6", "6", "1", "7"}),
      Joined(kTransformed, {0xAA, 0xBB})},
     {"PartialRecordAppendedBeforeTheLastAtEnd",
-     Op::Position,
+     Op::BytesLeft,
      16,
      {},
      {0xAA, 0xBB, 0xCC},
@@ -478,7 +478,7 @@ const OtherWriterRow kOtherWriters[] = {
      Joined(kTransformed, {0xAA, 0xBB, 0xCC})},
     // Cut to one and a half records before the first AtEnd: only record 1 is left to read.
     {"CutToAPartialRecordDuringTheFirstScan",
-     Op::Position,
+     Op::BytesLeft,
      1,
      6,
      {},

@@ -1,5 +1,7 @@
-// Names of the file-services operations, for test output.
+// Names of the file-services operations, for test output, and which end test the system has.
 #include "tests/support/FileOperation.h"
+
+#include "platform/files/FileServices.h"
 
 namespace tf::test {
 
@@ -17,6 +19,8 @@ std::string_view FileOperationName(FileOperation operation) {
       return "Position";
     case FileOperation::Length:
       return "Length";
+    case FileOperation::BytesLeft:
+      return "BytesLeft";
     case FileOperation::Close:
       return "Close";
     case FileOperation::Lock:
@@ -25,6 +29,13 @@ std::string_view FileOperationName(FileOperation operation) {
       return "Unlock";
   }
   return "?";
+}
+
+// A backend without the query refuses it before it looks at the handle; one with it reports
+// the missing handle.
+bool SystemAnswersBytesLeft() {
+  std::int32_t left = 0;
+  return SystemFileServices().BytesLeft(kNoFile, left) != io_code::kNotSupported;
 }
 
 std::ostream& operator<<(std::ostream& out, FileOperation operation) {

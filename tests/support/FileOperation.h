@@ -1,4 +1,4 @@
-// The nine file-services operations as values, and a tally of calls per operation. Shared by
+// The ten file-services operations as values, and a tally of calls per operation. Shared by
 // the counting and the fault-injecting decorators so a test can name "the 3rd Read" in a plan.
 #pragma once
 
@@ -10,12 +10,28 @@
 
 namespace tf::test {
 
-enum class FileOperation { Open, Read, Write, Seek, Position, Length, Close, Lock, Unlock };
+enum class FileOperation {
+  Open,
+  Read,
+  Write,
+  Seek,
+  Position,
+  Length,
+  BytesLeft,
+  Close,
+  Lock,
+  Unlock
+};
 
-inline constexpr std::size_t kFileOperationCount = 9;
+inline constexpr std::size_t kFileOperationCount = 10;
 
 std::string_view FileOperationName(FileOperation operation);
 std::ostream& operator<<(std::ostream& out, FileOperation operation);
+
+// Whether the system's file services answer BytesLeft, so that the record layer's end test is
+// one query (Linux) rather than the position and the length (Windows): the calls a run makes,
+// and so the call numbers that a fault plan names, differ by that.
+bool SystemAnswersBytesLeft();
 
 // Calls made per operation, failed calls included.
 class FileCallTally {

@@ -3,6 +3,7 @@
 #include "tests/support/PosixCallScript.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,10 @@ posix::PosixCalls PosixCallScript::Table() {
           [](int fd, int command, struct flock* range) {
             return Scripted(PosixCall::LockRange,
                             [&](Limit) { return ::fcntl(fd, command, range); });
+          },
+      .ioctl =
+          [](int fd, unsigned long request, int* answer) {
+            return Scripted(PosixCall::Ioctl, [&](Limit) { return ::ioctl(fd, request, answer); });
           },
       .ftruncate =
           [](int fd, off_t length) {

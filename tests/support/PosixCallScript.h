@@ -26,11 +26,12 @@ enum class PosixCall {
   Lstat,
   Fcntl,
   LockRange,
+  Ioctl,
   Ftruncate,
   Unlink,
   Close
 };
-inline constexpr std::size_t kPosixCallCount = 13;
+inline constexpr std::size_t kPosixCallCount = 14;
 
 class PosixCallScript {
  public:

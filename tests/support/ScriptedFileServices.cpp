@@ -96,6 +96,12 @@ IOCode ScriptedFileServices::Length(FileHandle file, std::int64_t& length) {
   return inner_.Length(file, length);
 }
 
+IOCode ScriptedFileServices::BytesLeft(FileHandle file, std::int32_t& left) {
+  if (const FileFault* fault = Next(FileOperation::BytesLeft); fault && fault->code != 0)
+    return fault->code;
+  return inner_.BytesLeft(file, left);
+}
+
 // A close is made even when it is planned to fail, so the test leaks no descriptor; the system
 // releases a handle even when its close reports an error.
 IOCode ScriptedFileServices::Close(FileHandle file) {

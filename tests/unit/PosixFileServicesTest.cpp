@@ -100,6 +100,10 @@ class PosixBackendTest : public TemporaryDirectoryTest {
         return services_.Position(handle_, value);
       case FileOperation::Length:
         return services_.Length(handle_, value);
+      case FileOperation::BytesLeft: {
+        std::int32_t left = 0;
+        return services_.BytesLeft(handle_, left);
+      }
       case FileOperation::Close: {
         const IOCode code = services_.Close(handle_);
         handle_ = kNoFile;
@@ -147,6 +151,7 @@ constexpr std::array kRetriedCalls{
     CallRow{"Seek", FileOperation::Seek, PosixCall::Lseek},
     CallRow{"Position", FileOperation::Position, PosixCall::Lseek},
     CallRow{"Length", FileOperation::Length, PosixCall::Fstat},
+    CallRow{"BytesLeft", FileOperation::BytesLeft, PosixCall::Ioctl},
 };
 
 class InterruptedCall : public PosixBackendTest, public testing::WithParamInterface<CallRow> {};
@@ -190,6 +195,10 @@ constexpr std::array kFailures{
     FailureRow{"SeekInvalid", FileOperation::Seek, PosixCall::Lseek, EINVAL, 87},
     FailureRow{"PositionBadHandle", FileOperation::Position, PosixCall::Lseek, EBADF, 6},
     FailureRow{"LengthDeviceError", FileOperation::Length, PosixCall::Fstat, EIO, 1117},
+    FailureRow{"BytesLeftBadHandle", FileOperation::BytesLeft, PosixCall::Ioctl, EBADF, 6},
+    // No such query for this file: the record layer asks for position and length instead.
+    FailureRow{"BytesLeftNotAnswered", FileOperation::BytesLeft, PosixCall::Ioctl, ENOTTY,
+               io_code::kNotSupported},
     FailureRow{"CloseDeviceError", FileOperation::Close, PosixCall::Close, EIO, 1117},
     // A lease on the file: the open is tried again within its wait (Lock: kWaitForever), never
     // made blocking (OpenThatWaitsForNoLease below: one that does not wait).
@@ -337,6 +346,64 @@ TEST_F(PosixBackendTest, KeptHandlesBlockAgain) {
   const int flags = ::fcntl(static_cast<int>(handle_), F_GETFL);
   ASSERT_NE(flags, -1);
   EXPECT_EQ(flags & O_NONBLOCK, 0);
+}
+
+// The data file's opens ask that reads leave its access time alone, and keep that once the
+// blocking flag is cleared (F_SETFL sets both); on someone else's file, which refuses it with
+// EPERM, the open is made again without it.
+TEST_F(PosixBackendTest, KeptHandlesLeaveTheAccessTimeAlone) {
+  DataFileLock lock;
+  ASSERT_EQ(services_.LockDataFile(path_.c_str(), 0, lock), 0);
+  for (const FileHandle file : {handle_, lock.file}) {
+    const int flags = ::fcntl(static_cast<int>(file), F_GETFL);
+    ASSERT_NE(flags, -1);
+    EXPECT_NE(flags & O_NOATIME, 0);
+  }
+  EXPECT_EQ(services_.UnlockDataFile(lock), 0);
+}
+
+TEST_F(PosixBackendTest, OpenOfAFileThatRefusesNoAccessTimeIsMadeWithout) {
+  struct Row {
+    int refusals;  // opens failing with EPERM
+    IOCode code;
+    int opens;
+  };
+  // The second EPERM is the file's own refusal (an immutable file, say), reported as such.
+  for (const Row row : {Row{1, 0, 2}, Row{2, 5, 2}}) {
+    SCOPED_TRACE(row.refusals);
+    const int before = script_.Calls(PosixCall::Open);
+    script_.Fail(PosixCall::Open, EPERM, row.refusals);
+    FileHandle file = kNoFile;
+    EXPECT_EQ(services_.Open(path_.c_str(), Disposition::OpenExisting, {}, file), row.code);
+    EXPECT_EQ(script_.Calls(PosixCall::Open) - before, row.opens);
+    if (file != kNoFile) {
+      const int flags = ::fcntl(static_cast<int>(file), F_GETFL);
+      EXPECT_EQ(flags & (O_NOATIME | O_NONBLOCK), 0);
+      ::close(static_cast<int>(file));
+    }
+  }
+}
+
+// FIONREAD on a regular file: the length less the position, negative past the end, and only
+// the low 32 bits of it when it does not fit (a sparse file 4 GiB and 8 bytes long).
+TEST_F(PosixBackendTest, BytesLeftIsTheLengthLessThePositionInThirtyTwoBits) {
+  struct Row {
+    std::int64_t length;
+    std::int64_t position;
+    std::int32_t left;
+  };
+  constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
+  const std::array rows{Row{8, 0, 8},       Row{8, 6, 2},         Row{8, 8, 0},
+                        Row{8, 1000, -992}, Row{k4GiB + 8, 0, 8}, Row{k4GiB + 8, 4, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.length);
+    SCOPED_TRACE(row.position);
+    ASSERT_EQ(::ftruncate(static_cast<int>(handle_), row.length), 0);
+    ASSERT_EQ(services_.Seek(handle_, row.position), 0);
+    std::int32_t left = 12345;
+    EXPECT_EQ(services_.BytesLeft(handle_, left), 0);
+    EXPECT_EQ(left, row.left);
+  }
 }
 
 // Anything but a regular file is refused at the open, with 5, and no descriptor is kept: a FIFO

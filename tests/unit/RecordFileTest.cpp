@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "core/CheckIO.h"
 #include "core/Exception.h"
@@ -348,11 +349,22 @@ TEST_F(RecordFileTest, FailingCallsPassTheirCodeAndKeepTheStateOpen) {
       Row{FileFault::Failing(FileOperation::Seek, 1, 87),
           [](TRecordFile& file) { file.SeekRecord(1); },
           {87, "I/O error 87"}},
-      Row{FileFault::Failing(FileOperation::Position, 1, 6),
+      // Each query of the end test; at the end, where the bytes left are settled by the
+      // position and the length too.
+      Row{FileFault::Failing(FileOperation::BytesLeft, 1, 6),
           [](TRecordFile& file) { file.AtEnd(); },
           {6, "I/O error 6"}},
+      Row{FileFault::Failing(FileOperation::Position, 1, 6),
+          [](TRecordFile& file) {
+            file.SeekRecord(2);
+            file.AtEnd();
+          },
+          {6, "I/O error 6"}},
       Row{FileFault::Failing(FileOperation::Length, 1, 5),
-          [](TRecordFile& file) { file.AtEnd(); },
+          [](TRecordFile& file) {
+            file.SeekRecord(2);
+            file.AtEnd();
+          },
           {5, "File access denied"}},
   };
   for (const Row& row : rows) {
@@ -383,14 +395,105 @@ TEST_F(RecordFileTest, EachRecordOperationIsOneSystemCall) {
   file.AtEnd();
   file.AtEnd();  // asks the system again: another writer may have changed the length
   file.SeekRecord(0);
+  file.AtEnd();
   EXPECT_EQ(Check(), std::nullopt);
   EXPECT_EQ(counting.Calls(FileOperation::Open), 1);
   EXPECT_EQ(counting.Calls(FileOperation::Read), 1);
   EXPECT_EQ(counting.Calls(FileOperation::Write), 1);
-  EXPECT_EQ(counting.Calls(FileOperation::Position), 2);
-  EXPECT_EQ(counting.Calls(FileOperation::Length), 2);
   EXPECT_EQ(counting.Calls(FileOperation::Seek), 1);
+  if (SystemAnswersBytesLeft()) {
+    // One query an end test, and the position and the length for each one at the end.
+    EXPECT_EQ(counting.Calls(FileOperation::BytesLeft), 3);
+    EXPECT_EQ(counting.Calls(FileOperation::Position), 2);
+    EXPECT_EQ(counting.Calls(FileOperation::Length), 2);
+  } else {
+    // Asked once for this handle, then the position and the length for each.
+    EXPECT_EQ(counting.Calls(FileOperation::BytesLeft), 1);
+    EXPECT_EQ(counting.Calls(FileOperation::Position), 3);
+    EXPECT_EQ(counting.Calls(FileOperation::Length), 3);
+  }
 }
+
+// The end test on both of its paths: the system's one query of the bytes left (where it has
+// one), and the position and the length, forced by services that do not answer the query.
+// Lengths past 2 GiB are sparse files; the query answers only the low 32 bits of what is left.
+struct EndTestRow {
+  const char* name;
+  std::int64_t length;        // of the file, in bytes
+  std::int64_t record;        // sought before the end test
+  bool readFirst;             // a read of the record there (short at a partial record)
+  std::int64_t lengthBefore;  // the file cut or grown to this before the end test; -1: not
+  bool atEnd;
+};
+
+constexpr std::int64_t k2GiB = std::int64_t{1} << 31;
+constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
+
+const EndTestRow kEndTests[] = {
+    {"EmptyFile", 0, 0, false, -1, true},
+    {"FirstOfTwoRecords", 8, 0, false, -1, false},
+    {"LastOfTwoRecords", 8, 1, false, -1, false},
+    {"AfterTheLastRecord", 8, 2, false, -1, true},
+    {"PastTheEnd", 8, 10, false, -1, true},
+    {"BeforeAPartialRecordAtTheEnd", 6, 0, false, -1, false},
+    {"AtAPartialRecordAtTheEnd", 6, 1, false, -1, true},
+    // The short read leaves the position inside a record: 2 bytes left there, but the file has
+    // grown to two whole records and the position is in the first.
+    {"PartialRecordReadThenGrownToAWholeOne", 6, 1, true, 8, false},
+    // 4 GiB left reads as 0 bytes, and exactly 2 GiB as a negative count.
+    {"FourGiBLeft", k4GiB + 8, 2, false, -1, false},
+    {"TwoGiBLeft", k2GiB + 8, 2, false, -1, false},
+    {"GrownByFourGiBAfterTheLastRecord", 8, 2, false, k4GiB + 8, false},
+    // Positions past 2 GiB, where the answer could be off in both directions.
+    {"LastRecordPastFourGiB", k4GiB + 8, (k4GiB + 4) / 4, false, -1, false},
+    {"EndPastFourGiB", k4GiB + 8, (k4GiB + 8) / 4, false, -1, true},
+    {"CutByFourGiBBelowThePosition", k4GiB + 8, (k4GiB + 8) / 4, false, 8, true},
+};
+
+struct EndTestPath {
+  const char* name;
+  bool forceFallback;
+};
+
+class EndTest : public TemporaryDirectoryTest,
+                public testing::WithParamInterface<std::tuple<EndTestRow, EndTestPath>> {
+ protected:
+  void TearDown() override { SetPendingIOCode(0); }
+};
+
+TEST_P(EndTest, TellsTheEndByWholeRecords) {
+  const auto& [row, path] = GetParam();
+  const std::string data = dir_.File("File.dat");
+  WriteFileBytes(data, {});
+  std::filesystem::resize_file(data, static_cast<std::uintmax_t>(row.length));
+  ScriptedFileServices services(SystemFileServices());
+  if (path.forceFallback)
+    services.Add(FileFault::Failing(FileOperation::BytesLeft, 1, io_code::kNotSupported));
+  TRecordFile file(services);
+  file.Associate(data);
+  file.OpenExisting(4);
+  file.SeekRecord(row.record);
+  ASSERT_EQ(Check(), std::nullopt);
+  if (row.readFirst) {
+    std::int32_t value = kUntouched;
+    file.ReadRecord(value);
+    ASSERT_EQ(Check(), (RaisedIOError{100, "Read beyond end of file"}));
+  }
+  if (row.lengthBefore >= 0)
+    std::filesystem::resize_file(data, static_cast<std::uintmax_t>(row.lengthBefore));
+  EXPECT_EQ(file.AtEnd(), row.atEnd);
+  EXPECT_EQ(Check(), std::nullopt);
+  EXPECT_EQ(file.State(), FileState::Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, EndTest,
+    testing::Combine(testing::ValuesIn(kEndTests),
+                     testing::Values(EndTestPath{"AsTheSystemAnswers", false},
+                                     EndTestPath{"PositionAndLengthForced", true})),
+    [](const auto& row) {
+      return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 TEST_F(RecordFileTest, AtEndSeesAnotherWriterLengthenTheFile) {
   CreateWith({1});

@@ -6,8 +6,10 @@
 //   Open      1 create, 2 first scan, 3 second scan, 4 sum, 5 overwrite, 6 listing
 //   Write     1-8 input, 9-11 overwrite
 //   Read      1-8 first scan, 9-16 second scan, 17-19 sum, 20-27 listing
-//   Position/Length (one each per AtEnd)  1-8 first scan, 9-16 second scan, 17-25 listing
 //   Seek      1 sum, 2 overwrite
+// and the end tests, 1-8 first scan, 9-16 second scan, 17-25 listing: where the system answers
+// the bytes left (Linux), BytesLeft 1-25 and Position/Length 1, 2, 3 at the last end test of each
+// pass; elsewhere (Windows) Position/Length 1-25 and BytesLeft 1, 2, 3, refused, at the first.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,6 +47,9 @@ struct StoppedRun {
   std::vector<std::string> output;
   FileState state;
   std::int64_t linesFetched;
+  // The same stop where the end test asks for the position and the length alone, if the call
+  // is numbered otherwise there.
+  std::optional<FileFault> faultByPositionAndLength = std::nullopt;
 };
 
 using Op = FileOperation;
@@ -84,12 +89,16 @@ const std::vector<StoppedRun> kStoppedRuns{
      100, "Read beyond end of file", kInputBytes, {}, kOpen, 8},
     {"FirstScanReadFails", kInput, FileFault::Failing(Op::Read, 5, 1117),
      1117, "I/O error 1117", kInputBytes, {}, kOpen, 8},
-    {"FirstScanPositionFails", kInput, FileFault::Failing(Op::Position, 3, 6),
-     6, "I/O error 6", kInputBytes, {}, kOpen, 8},
+    {"FirstScanThirdEndTestFails", kInput, FileFault::Failing(Op::BytesLeft, 3, 6),
+     6, "I/O error 6", kInputBytes, {}, kOpen, 8, FileFault::Failing(Op::Position, 3, 6)},
+    {"FirstScanLastEndTestPositionFails", kInput, FileFault::Failing(Op::Position, 1, 6),
+     6, "I/O error 6", kInputBytes, {}, kOpen, 8, FileFault::Failing(Op::Position, 8, 6)},
     {"SecondScanOpenFails", kInput, FileFault::Failing(Op::Open, 3, 2),
      2, "File not found", kInputBytes, {}, kClosed, 8},
-    {"SecondScanLengthFails", kInput, FileFault::Failing(Op::Length, 12, 1117),
-     1117, "I/O error 1117", kInputBytes, {}, kOpen, 8},
+    {"SecondScanFourthEndTestFails", kInput, FileFault::Failing(Op::BytesLeft, 12, 1117),
+     1117, "I/O error 1117", kInputBytes, {}, kOpen, 8, FileFault::Failing(Op::Length, 12, 1117)},
+    {"SecondScanLastEndTestLengthFails", kInput, FileFault::Failing(Op::Length, 2, 1117),
+     1117, "I/O error 1117", kInputBytes, {}, kOpen, 8, FileFault::Failing(Op::Length, 16, 1117)},
     {"SumOpenFails", kInput, FileFault::Failing(Op::Open, 4, 5),
      5, "File access denied", kInputBytes, {}, kClosed, 8},
     {"SumSeekFails", kInput, FileFault::Failing(Op::Seek, 1, 87),
@@ -112,11 +121,15 @@ const std::vector<StoppedRun> kStoppedRuns{
      100, "Read beyond end of file", kTransformedBytes, {}, kOpen, 8},
     {"ListThirdReadFails", kInput, FileFault::Failing(Op::Read, 22, 1117),
      1117, "I/O error 1117", kTransformedBytes, {"3", "1"}, kOpen, 8},
-    {"ListFifthAtEndFails", kInput, FileFault::Failing(Op::Position, 21, 6),
-     6, "I/O error 6", kTransformedBytes, {"3", "1", "10", "10"}, kOpen, 8},
-    {"ListLastAtEndFails", kInput, FileFault::Failing(Op::Length, 25, 1117),
+    {"ListFifthAtEndFails", kInput, FileFault::Failing(Op::BytesLeft, 21, 6),
+     6, "I/O error 6", kTransformedBytes, {"3", "1", "10", "10"}, kOpen, 8,
+     FileFault::Failing(Op::Position, 21, 6)},
+    {"ListLastAtEndFails", kInput, FileFault::Failing(Op::Length, 3, 1117),
      1117, "I/O error 1117", kTransformedBytes, {"3", "1", "10", "10", "10", "9", "2", "6"},
-     kOpen, 8},
+     kOpen, 8, FileFault::Failing(Op::Length, 25, 1117)},
+    {"ListLastAtEndBytesLeftFails", kInput, FileFault::Failing(Op::BytesLeft, 25, 6),
+     6, "I/O error 6", kTransformedBytes, {"3", "1", "10", "10", "10", "9", "2", "6"},
+     kOpen, 8, FileFault::Failing(Op::Position, 25, 6)},
 };
 // clang-format on
 
@@ -131,8 +144,11 @@ TEST_P(TransformStopped, LeavesWhatTheRunHadDone) {
   const std::string path = dir_.File("File.dat");
   WriteFileBytes(path, kOldFile);
   ScriptedFileServices services(SystemFileServices());
-  if (row.fault)
-    services.Add(*row.fault);
+  const std::optional<FileFault> fault = row.faultByPositionAndLength && !SystemAnswersBytesLeft()
+                                             ? row.faultByPositionAndLength
+                                             : row.fault;
+  if (fault)
+    services.Add(*fault);
   TRecordFile file(services);
   VectorInputLines input(row.input);
   VectorOutputLines output({"left from before"});
@@ -148,8 +164,8 @@ TEST_P(TransformStopped, LeavesWhatTheRunHadDone) {
     EXPECT_EQ(error.Message(), row.message);
   }
 
-  if (row.fault) {
-    EXPECT_EQ(services.FaultsInjected(), 1) << "the run never reached " << *row.fault;
+  if (fault) {
+    EXPECT_EQ(services.FaultsInjected(), 1) << "the run never reached " << *fault;
   }
   EXPECT_EQ(ReadFileBytes(path), row.fileBytes);
   EXPECT_EQ(output.Lines(), row.output);

@@ -184,9 +184,15 @@ TEST_P(TransformCounts, OpensSixTimesAndMovesOneRecordPerCall) {
   EXPECT_EQ(counting.Calls(FileOperation::Read), 3 * n + c);
   EXPECT_EQ(counting.Calls(FileOperation::Write), n + c);
   EXPECT_EQ(counting.Calls(FileOperation::Seek), 2) << "both span passes seek, empty or not";
-  // Each AtEnd asks for both: n in each scan and n + 1 in the listing.
-  EXPECT_EQ(counting.Calls(FileOperation::Position), 3 * n + 1);
-  EXPECT_EQ(counting.Calls(FileOperation::Length), 3 * n + 1);
+  // n end tests in each scan and n + 1 in the listing, the last of each at the end. Where the
+  // system answers the bytes left, each end test asks that, and the last also the position and
+  // the length; elsewhere each asks for the position and the length, after one refused query
+  // of each pass.
+  const std::int64_t endTests = 3 * n + 1;
+  const bool oneQuery = SystemAnswersBytesLeft();
+  EXPECT_EQ(counting.Calls(FileOperation::BytesLeft), oneQuery ? endTests : 3);
+  EXPECT_EQ(counting.Calls(FileOperation::Position), oneQuery ? 3 : endTests);
+  EXPECT_EQ(counting.Calls(FileOperation::Length), oneQuery ? 3 : endTests);
   EXPECT_EQ(counting.OpenHandles(), 1) << "each open replaces the one before";
 }
 

@@ -2,12 +2,14 @@
 //
 //   1. errno to Windows numbering: one table, one row per errno.
 //   2. Retry wrappers: EINTR is retried by RetryOnInterrupt and nowhere else.
-//   3. The operations of FileServices.h: a read, write, seek or close is one system call; an
-//      open makes up to four (the open, again without O_NONBLOCK under a lease, the check of
-//      what it reached, and the cut of a file that had to be shown the expected one first).
+//   3. The operations of FileServices.h: a read, write, seek, end-test query or close is one
+//      system call; an open makes up to five (the open, again without O_NOATIME on someone
+//      else's file, again without O_NONBLOCK under a lease, the check of what it reached, and the
+//      cut of a file that had to be shown the expected one first).
 #include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +128,8 @@ PosixCalls RealPosixCalls() {
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .lockRange = [](int fd, int command,
                       struct flock* range) { return ::fcntl(fd, command, range); },
+      .ioctl = [](int fd, unsigned long request,
+                  int* answer) { return ::ioctl(fd, request, answer); },
       .ftruncate = ::ftruncate,
       .unlink = ::unlink,
       .close = ::close,
@@ -166,7 +170,7 @@ IOCode PosixFileServices::OpenRegularFile(const char* name, int flags,
   const int fd = OpenWithoutBlocking(name, flags, leaseWaitMilliseconds);
   if (fd == -1)
     return OpenFailure(name);
-  return KeepRegularFile(fd, file, identity);
+  return KeepRegularFile(fd, flags, file, identity);
 }
 
 // The code of an open that failed with the errno it left. ENOENT only says that some part of
@@ -231,42 +235,60 @@ bool PosixFileServices::FolderIsMissing(const char* name) {
 // break; the open is tried again until the lease is given up or `leaseWaitMilliseconds` have
 // passed, so the wait is the run's own, never the kernel's lease-break time (45 s by default)
 // that a blocking open would wait.
-int PosixFileServices::OpenWithoutBlocking(const char* name, int flags,
+//
+// O_NOATIME where the process may ask for it (it owns the file, or may act as its owner), so
+// that no read of a record makes the system update the file's access time; without it (EPERM)
+// on a file of someone else's. `flags` gets what the open kept, for KeepRegularFile.
+int PosixFileServices::OpenWithoutBlocking(const char* name, int& flags,
                                            std::int32_t leaseWaitMilliseconds) {
-  flags |= O_CLOEXEC | O_NONBLOCK;
+  flags |= O_CLOEXEC | O_NOATIME;
   // 0666 less the umask is what an ordinary new file gets, like FILE_ATTRIBUTE_NORMAL.
-  return RetryWhileWouldBlock(leaseWaitMilliseconds, [&] {
-    return RetryOnInterrupt([&] { return calls_.open(name, flags, 0666); });
-  });
+  const auto open = [&] {
+    return RetryWhileWouldBlock(leaseWaitMilliseconds, [&] {
+      return RetryOnInterrupt([&] { return calls_.open(name, flags | O_NONBLOCK, 0666); });
+    });
+  };
+  int fd = open();
+  if (fd == -1 && errno == EPERM) {
+    flags &= ~O_NOATIME;
+    fd = open();
+  }
+  return fd;
 }
 
 // The lock's open. A run's is for reading and writing, as its create's, so a file that the run
 // could not write fails here with the create's code before anything is checked or cut; a
 // missing file is made with O_EXCL, so that `made` says whether this open made it. Through a
 // dangling symbolic link O_EXCL refuses, and the link's target is made as the create would make
-// it, not counted as made. A listing's is for reading only and makes nothing.
+// it, not counted as made. A listing's is for reading only and makes nothing. `flags` gets what
+// the open that succeeded kept.
 int PosixFileServices::OpenDescriptorForLock(const char* name, const LockRequest& request,
-                                             bool& made) {
+                                             bool& made, int& flags) {
   made = false;
   const std::int32_t wait = request.waitMilliseconds;
+  const auto open = [&](int asked) {
+    flags = asked;
+    return OpenWithoutBlocking(name, flags, wait);
+  };
   if (request.use == DataFileUse::Read)
-    return OpenWithoutBlocking(name, O_RDONLY, wait);
-  int fd = OpenWithoutBlocking(name, O_RDWR, wait);
+    return open(O_RDONLY);
+  int fd = open(O_RDWR);
   if (fd != -1 || errno != ENOENT)
     return fd;
-  fd = OpenWithoutBlocking(name, O_RDWR | O_CREAT | O_EXCL, wait);
+  fd = open(O_RDWR | O_CREAT | O_EXCL);
   if (fd != -1) {
     made = true;
     return fd;
   }
   if (errno != EEXIST)
     return fd;
-  return OpenWithoutBlocking(name, O_RDWR | O_CREAT, wait);
+  return open(O_RDWR | O_CREAT);
 }
 
-// Keeps `fd` as `file` if it is a regular file; otherwise closes it again.
-IOCode PosixFileServices::KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity) {
-  if (const IOCode code = RequireRegularFile(fd, identity); code != io_code::kNone) {
+// Keeps `fd`, opened with `flags`, as `file` if it is a regular file; otherwise closes it again.
+IOCode PosixFileServices::KeepRegularFile(int fd, int flags, FileHandle& file,
+                                          FileIdentity& identity) {
+  if (const IOCode code = RequireRegularFile(fd, flags, identity); code != io_code::kNone) {
     static_cast<void>(calls_.close(fd));  // nothing was read or written through it
     return code;
   }
@@ -276,15 +298,17 @@ IOCode PosixFileServices::KeepRegularFile(int fd, FileHandle& file, FileIdentity
 
 // A FIFO would block the first read past the records for good, a device such as /dev/zero
 // would read as endless records or none, so only a regular file is kept.
-IOCode PosixFileServices::RequireRegularFile(int fd, FileIdentity& identity) {
+IOCode PosixFileServices::RequireRegularFile(int fd, int flags, FileIdentity& identity) {
   struct stat status {};
   if (RetryOnInterrupt([&] { return calls_.fstat(fd, &status); }) == -1)
     return LastError();
   if (!S_ISREG(status.st_mode))
     return RememberOwnReason(kNotARegularFile, OwnReason::NotARegularFile);
   identity = IdentityOf(status);
-  // Every other status flag was left clear by the open, so 0 clears O_NONBLOCK alone.
-  if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, 0); }) == -1)
+  // F_SETFL sets O_NOATIME too: keeping it as the open got it clears O_NONBLOCK alone, as
+  // every other status flag was left clear by the open.
+  const int kept = flags & O_NOATIME;
+  if (RetryOnInterrupt([&] { return calls_.fcntl(fd, F_SETFL, kept); }) == -1)
     return LastError();
   return io_code::kNone;
 }
@@ -336,6 +360,17 @@ IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
   return io_code::kNone;
 }
 
+// A regular file answers FIONREAD with its length less the position, in an int: on Linux the
+// low 32 bits of the difference, negative past the end. ENOTTY: this file system or system has
+// no such answer for the file.
+IOCode PosixFileServices::BytesLeft(FileHandle file, std::int32_t& left) {
+  int answer = 0;
+  if (RetryOnInterrupt([&] { return calls_.ioctl(Descriptor(file), FIONREAD, &answer); }) == -1)
+    return errno == ENOTTY ? io_code::kNotSupported : LastError();
+  left = answer;
+  return io_code::kNone;
+}
+
 IOCode PosixFileServices::Close(FileHandle file) {
   // Not retried: on Linux the descriptor is released even when close reports EINTR, and a
   // second close could hit a descriptor that another open has reused meanwhile.
@@ -351,10 +386,11 @@ IOCode PosixFileServices::LockDataFile(const char* name, const LockRequest& requ
 
 IOCode PosixFileServices::OpenForLock(const char* name, const LockRequest& request,
                                       FileHandle& file, FileIdentity& identity, bool& made) {
-  const int opened = OpenDescriptorForLock(name, request, made);
+  int flags = 0;
+  const int opened = OpenDescriptorForLock(name, request, made, flags);
   if (opened == -1)
     return OpenFailure(name);
-  return KeepRegularFile(opened, file, identity);
+  return KeepRegularFile(opened, flags, file, identity);
 }
 
 // An open file description's lock: it goes with this descriptor alone (the run's own opens and

@@ -26,6 +26,7 @@ struct PosixCalls {
   int (*fcntl)(int fd, int command, int argument);
   // fcntl with a byte range: F_OFD_SETLK, F_OFD_SETLKW.
   int (*lockRange)(int fd, int command, struct flock* range);
+  int (*ioctl)(int fd, unsigned long request, int* answer);  // the requests that answer an int
   int (*ftruncate)(int fd, off_t length);
   int (*unlink)(const char* path);
   int (*close)(int fd);
@@ -50,6 +51,8 @@ class PosixFileServices final : public FileServices {
   IOCode Seek(FileHandle file, std::int64_t offset) override;
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
+  // FIONREAD, which a regular file answers with its length less the position.
+  IOCode BytesLeft(FileHandle file, std::int32_t& left) override;
   IOCode Close(FileHandle file) override;
   // An open-file-description lock (F_OFD_SETLK) on the byte at 2^62 of a descriptor of the data
   // file kept open for the run: the byte the Windows backend locks.
@@ -69,10 +72,10 @@ class PosixFileServices final : public FileServices {
                          FileHandle& file, FileIdentity& identity);
   IOCode OpenFailure(const char* name);
   bool FolderIsMissing(const char* name);
-  int OpenWithoutBlocking(const char* name, int flags, std::int32_t leaseWaitMilliseconds);
-  int OpenDescriptorForLock(const char* name, const LockRequest& request, bool& made);
-  IOCode KeepRegularFile(int fd, FileHandle& file, FileIdentity& identity);
-  IOCode RequireRegularFile(int fd, FileIdentity& identity);
+  int OpenWithoutBlocking(const char* name, int& flags, std::int32_t leaseWaitMilliseconds);
+  int OpenDescriptorForLock(const char* name, const LockRequest& request, bool& made, int& flags);
+  IOCode KeepRegularFile(int fd, int flags, FileHandle& file, FileIdentity& identity);
+  IOCode RequireRegularFile(int fd, int flags, FileIdentity& identity);
 
   PosixCalls calls_;
 };

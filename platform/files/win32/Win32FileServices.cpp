@@ -182,6 +182,10 @@ IOCode Win32FileServices::Length(FileHandle file, std::int64_t& length) {
   return io_code::kNone;
 }
 
+IOCode Win32FileServices::BytesLeft(FileHandle /*file*/, std::int32_t& /*left*/) {
+  return io_code::kNotSupported;
+}
+
 IOCode Win32FileServices::Close(FileHandle file) {
   if (!calls_.closeHandle(AsHandle(file)))
     return LastError();

@@ -47,6 +47,8 @@ class Win32FileServices final : public FileServices {
   IOCode Seek(FileHandle file, std::int64_t offset) override;
   IOCode Position(FileHandle file, std::int64_t& offset) override;
   IOCode Length(FileHandle file, std::int64_t& length) override;
+  // io_code::kNotSupported: the file functions answer position and length in two calls.
+  IOCode BytesLeft(FileHandle file, std::int32_t& left) override;
   IOCode Close(FileHandle file) override;
   // LockFileEx on the byte at 2^62 of a handle of the data file kept open for the run: the byte
   // the POSIX backend locks.
