@@ -366,7 +366,7 @@ IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
 IOCode PosixFileServices::BytesLeft(FileHandle file, std::int32_t& left) {
   int answer = 0;
   if (RetryOnInterrupt([&] { return calls_.ioctl(Descriptor(file), FIONREAD, &answer); }) == -1)
-    return errno == ENOTTY ? io_code::kNotSupported : LastError();
+    return errno == ENOTTY ? RememberSystemError(io_code::kNotSupported, ENOTTY) : LastError();
   left = answer;
   return io_code::kNone;
 }
