@@ -18,7 +18,8 @@ void KeepPending(IOCode code) noexcept {
 
 }  // namespace
 
-TRecordFile::TRecordFile(FileServices& services) : services_(&services) {}
+TRecordFile::TRecordFile(FileServices& services)
+    : services_(&services), system_(SystemOrNull(services)) {}
 
 TRecordFile::~TRecordFile() {
   CloseHandle();
@@ -61,7 +62,8 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
   recordSize_ = recordSize;
   FileHandle opened = kNoFile;
   const OpenBinding binding{expected_ ? &*expected_ : nullptr, leaseWaitMilliseconds_};
-  const IOCode code = services_->Open(name_.c_str(), disposition, binding, opened);
+  const IOCode code = Through(
+      [&](auto& services) { return services.Open(name_.c_str(), disposition, binding, opened); });
   if (code != io_code::kNone) {
     KeepPending(code);
     return;
@@ -86,7 +88,8 @@ void TRecordFile::ReadRecord(std::int32_t& value) {
     return;
   RecordBytes bytes{};
   std::uint32_t got = 0;
-  const IOCode code = services_->Read(handle_, bytes.data(), recordSize_, got);
+  const IOCode code = Through(
+      [&](auto& services) { return services.Read(handle_, bytes.data(), recordSize_, got); });
   Moved(code, got);
   if (code != io_code::kNone) {
     KeepPending(code);
@@ -102,7 +105,8 @@ void TRecordFile::WriteRecord(std::int32_t value) {
     return;
   const RecordBytes bytes = EncodeLittleEndian(value);
   std::uint32_t put = 0;
-  const IOCode code = services_->Write(handle_, bytes.data(), recordSize_, put);
+  const IOCode code = Through(
+      [&](auto& services) { return services.Write(handle_, bytes.data(), recordSize_, put); });
   Moved(code, put);
   if (code != io_code::kNone) {
     KeepPending(code);
@@ -115,7 +119,7 @@ void TRecordFile::SeekRecord(std::int64_t recordNumber) {
   if (!RequireOpen(io_code::kFileNotOpen))
     return;
   const std::int64_t offset = recordNumber * std::int64_t{recordSize_};
-  const IOCode code = services_->Seek(handle_, offset);
+  const IOCode code = Through([&](auto& services) { return services.Seek(handle_, offset); });
   position_ = code == io_code::kNone ? offset : -1;
   KeepPending(code);
 }
@@ -131,7 +135,7 @@ bool TRecordFile::AtEnd() {
   if (bytesLeftAnswered_ && position_ >= 0 && position_ % kRecordBytes == 0 &&
       position_ <= std::numeric_limits<std::int32_t>::max()) {
     std::int32_t left = 0;
-    const IOCode code = services_->BytesLeft(handle_, left);
+    const IOCode code = Through([&](auto& services) { return services.BytesLeft(handle_, left); });
     if (code == io_code::kNone && left >= std::int32_t{kRecordBytes})
       return false;
     if (code == io_code::kNotSupported) {
@@ -147,11 +151,14 @@ bool TRecordFile::AtEnd() {
 bool TRecordFile::AtEndByPositionAndLength() {
   std::int64_t position = 0;
   std::int64_t length = 0;
-  if (const IOCode code = services_->Position(handle_, position); code != io_code::kNone) {
+  if (const IOCode code =
+          Through([&](auto& services) { return services.Position(handle_, position); });
+      code != io_code::kNone) {
     KeepPending(code);
     return false;
   }
-  if (const IOCode code = services_->Length(handle_, length); code != io_code::kNone) {
+  if (const IOCode code = Through([&](auto& services) { return services.Length(handle_, length); });
+      code != io_code::kNone) {
     KeepPending(code);
     return false;
   }
@@ -172,7 +179,7 @@ void TRecordFile::CloseHandle() noexcept {
     return;
   // A close cannot be reported: Associate and the opens that call this have no failure of
   // their own for it, and every record was handed to the system when it was written.
-  static_cast<void>(services_->Close(handle_));
+  static_cast<void>(Through([&](auto& services) { return services.Close(handle_); }));
   handle_ = kNoFile;
   state_ = FileState::Closed;
 }

@@ -12,6 +12,7 @@
 #include "core/CheckIO.h"
 #include "core/RecordBytes.h"
 #include "platform/files/FileServices.h"
+#include "platform/files/SystemBackend.h"
 
 namespace tf {
 
@@ -56,9 +57,22 @@ class TRecordFile {
   // From the next operation on, every one goes through `services`: a test's decorator in front
   // of the system's, or the system's again. A handle still open must be one that `services`
   // can close (a decorator over the services that opened it can).
-  void UseServices(FileServices& services) noexcept { services_ = &services; }
+  void UseServices(FileServices& services) noexcept {
+    services_ = &services;
+    system_ = SystemOrNull(services);
+  }
 
  private:
+  // The services as the system's own type when they are the system's, so each call is a direct
+  // one the compiler can inline; any others (a test's, the trace's) through the interface.
+  static SystemBackend* SystemOrNull(FileServices& services) noexcept {
+    SystemBackend& system = SystemBackendServices();
+    return &services == &system ? &system : nullptr;
+  }
+  template <typename Call>
+  auto Through(Call call) {
+    return system_ != nullptr ? call(*system_) : call(*services_);
+  }
   void OpenCommon(Disposition disposition, std::uint32_t recordSize);
   void CloseHandle() noexcept;
   bool RequireOpen(IOCode codeIfNot) noexcept;
@@ -66,6 +80,7 @@ class TRecordFile {
   bool AtEndByPositionAndLength();
 
   FileServices* services_;
+  SystemBackend* system_;  // services_ when they are the system's, else nullptr
   FileState state_ = FileState::Unassigned;
   FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;

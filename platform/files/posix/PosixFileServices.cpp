@@ -3,9 +3,10 @@
 //   1. errno to Windows numbering: one table, one row per errno.
 //   2. Retry wrappers: EINTR is retried by RetryOnInterrupt and nowhere else.
 //   3. The operations of FileServices.h: a read, write, seek, end-test query or close is one
-//      system call; an open makes up to five (the open, again without O_NOATIME on someone
-//      else's file, again without O_NONBLOCK under a lease, the check of what it reached, and the
-//      cut of a file that had to be shown the expected one first).
+//      system call (those a run makes per record are in the header); an open makes up to five
+//      (the open, again without O_NOATIME on someone else's file, again without O_NONBLOCK under
+//      a lease, the check of what it reached, and the cut of a file that had to be shown the
+//      expected one first).
 #include "platform/files/posix/PosixFileServices.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "platform/files/RunLockFlow.h"
 #include "platform/files/posix/Identity.h"
 #include "platform/files/posix/RetryOnInterrupt.h"
+#include "platform/files/posix/SystemBackend.h"
 
 namespace tf::posix {
 namespace {
@@ -76,17 +78,7 @@ constexpr std::array kErrnoToWindows{
 // without a row keeps its own value there and never collides with a real Windows number.
 constexpr IOCode kUnmappedErrnoBit = 0x20000000;
 
-// ---- 2. Retry wrappers (RetryOnInterrupt.h) and the last call's error ----------------------
-
-// The code of the errno the last call left, which is remembered as its reason.
-IOCode LastError() {
-  const int error = errno;
-  return RememberSystemError(WindowsCodeFromErrno(error), error);
-}
-
-int Descriptor(FileHandle file) {
-  return static_cast<int>(file);
-}
+// ---- 2. Retry wrappers (RetryOnInterrupt.h); the last call's error is LastError (header) ----
 
 // RetryWhileBusy (BoundedRetry.h) for a call that returns -1 with errno on failure, busy while
 // it fails with EWOULDBLOCK: the result of the last try, with its errno.
@@ -128,8 +120,7 @@ PosixCalls RealPosixCalls() {
       .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
       .lockRange = [](int fd, int command,
                       struct flock* range) { return ::fcntl(fd, command, range); },
-      .ioctl = [](int fd, unsigned long request,
-                  int* answer) { return ::ioctl(fd, request, answer); },
+      .ioctl = RealIoctl,
       .ftruncate = ::ftruncate,
       .unlink = ::unlink,
       .close = ::close,
@@ -313,63 +304,8 @@ IOCode PosixFileServices::RequireRegularFile(int fd, int flags, FileIdentity& id
   return io_code::kNone;
 }
 
-IOCode PosixFileServices::Read(FileHandle file, void* buffer, std::uint32_t size,
-                               std::uint32_t& transferred) {
-  const ssize_t got = RetryOnInterrupt([&] { return calls_.read(Descriptor(file), buffer, size); });
-  if (got == -1)
-    return LastError();
-  transferred = static_cast<std::uint32_t>(got);
-  return io_code::kNone;
-}
-
-IOCode PosixFileServices::Write(FileHandle file, const void* buffer, std::uint32_t size,
-                                std::uint32_t& transferred) {
-  const ssize_t put =
-      RetryOnInterrupt([&] { return calls_.write(Descriptor(file), buffer, size); });
-  if (put == -1)
-    return LastError();
-  transferred = static_cast<std::uint32_t>(put);
-  return io_code::kNone;
-}
-
-IOCode PosixFileServices::Seek(FileHandle file, std::int64_t offset) {
-  const off_t reached =
-      RetryOnInterrupt([&] { return calls_.lseek(Descriptor(file), offset, SEEK_SET); });
-  if (reached == -1)
-    return LastError();
-  return io_code::kNone;
-}
-
-IOCode PosixFileServices::Position(FileHandle file, std::int64_t& offset) {
-  const off_t current =
-      RetryOnInterrupt([&] { return calls_.lseek(Descriptor(file), 0, SEEK_CUR); });
-  if (current == -1)
-    return LastError();
-  offset = current;
-  return io_code::kNone;
-}
-
-IOCode PosixFileServices::Length(FileHandle file, std::int64_t& length) {
-  // Left unset: fstat fills it whenever it succeeds, and clearing its 144 bytes at every end
-  // test was most of this function's own time.
-  struct stat status;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  if (RetryOnInterrupt([&] { return calls_.fstat(Descriptor(file), &status); }) == -1) {
-    return LastError();
-  }
-  length = status.st_size;
-  return io_code::kNone;
-}
-
-// A regular file answers FIONREAD with its length less the position, in an int: on Linux the
-// low 32 bits of the difference, negative past the end. ENOTTY: this file system or system has
-// no such answer for the file.
-IOCode PosixFileServices::BytesLeft(FileHandle file, std::int32_t& left) {
-  int answer = 0;
-  if (RetryOnInterrupt([&] { return calls_.ioctl(Descriptor(file), FIONREAD, &answer); }) == -1)
-    return errno == ENOTTY ? RememberSystemError(io_code::kNotSupported, ENOTTY) : LastError();
-  left = answer;
-  return io_code::kNone;
-}
+// Read, Write, Seek, Position, Length and BytesLeft are in the header, for the record layer's
+// direct calls.
 
 IOCode PosixFileServices::Close(FileHandle file) {
   // Not retried: on Linux the descriptor is released even when close reports EINTR, and a
@@ -444,9 +380,13 @@ IOCode PosixFileServices::UnlockDataFile(const DataFileLock& lock) {
 
 namespace tf {
 
-FileServices& SystemFileServices() {
+SystemBackend& SystemBackendServices() {
   static posix::PosixFileServices services;
   return services;
+}
+
+FileServices& SystemFileServices() {
+  return SystemBackendServices();
 }
 
 }  // namespace tf

@@ -12,6 +12,7 @@
 #include "platform/files/FailureReason.h"
 #include "platform/files/RunLockFlow.h"
 #include "platform/files/win32/Identity.h"
+#include "platform/files/win32/SystemBackend.h"
 
 namespace tf::win32 {
 namespace {
@@ -274,9 +275,13 @@ IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
 
 namespace tf {
 
-FileServices& SystemFileServices() {
+SystemBackend& SystemBackendServices() {
   static win32::Win32FileServices services;
   return services;
+}
+
+FileServices& SystemFileServices() {
+  return SystemBackendServices();
 }
 
 }  // namespace tf
