@@ -1,8 +1,11 @@
-# The flags of the optimised build for Linux, as Debian builds its own packages: the hardening
-# flags of dpkg-buildflags (stack protector, format checks, fortified buffer functions, all
-# relocations resolved at start and then read-only) with debug information, which the Debian
-# packages ship apart in their -dbgsym packages (cmake/InstallProgram.cmake). Without dpkg-buildflags (no dpkg-dev) the same
-# flags are set by hand. Included by the top-level CMakeLists.txt.
+# The flags of the `release` preset's build for Linux, the ones debhelper gives the Debian
+# packages (debian/rules), so the benchmarks and the release tests run what the packages ship:
+# -O2 and the hardening flags of dpkg-buildflags (stack protector, format checks, fortified
+# buffer functions, all relocations resolved at start and then read-only) with debug
+# information. Without dpkg-buildflags (no dpkg-dev) the same flags are set by hand. Only for
+# CMAKE_BUILD_TYPE Release: the Debian build itself configures with the build type None and
+# takes these flags from debhelper, and any other build takes the builder's CXXFLAGS and
+# LDFLAGS. Included by the top-level CMakeLists.txt.
 set(TF_DEBIAN_RELEASE OFF)
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT WIN32)
   set(TF_DEBIAN_RELEASE ON)
@@ -33,7 +36,4 @@ if(TF_DEBIAN_RELEASE)
     add_compile_definitions(_FORTIFY_SOURCE=2)
     add_link_options(-Wl,-z,relro -Wl,-z,now)
   endif()
-  # Installed programs find their libraries where the system keeps them: no RUNPATH (Qt's
-  # project set-up would give them $ORIGIN:$ORIGIN/../lib).
-  set(CMAKE_SKIP_INSTALL_RPATH ON)
 endif()

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/About.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -823,8 +824,17 @@ TEST_F(CliRun, HelpGoesToStandardOutputAndDescribesTheProgram) {
        {"with the wrapped 32-bit sum of those records", "Exit status:", "  2  usage error",
         "\"$\", \"x\" or \"0x\"", "leading spaces", "\"--\" ends them", "POSIXLY_CORRECT",
         "  or:  typed-files-cli --list", "  -w, --wait=SECONDS  ", "\nOptions:\n",
-        "\nReport bugs to: ", "typed-files home page: <https://", "\"I/O error 32\", status 1"}) {
+        "\"I/O error 32\", status 1"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
+  }
+  // It ends with the bug address and home page the build was configured with, and names none
+  // that it was not given.
+  EXPECT_TRUE(result.out.ends_with(tf::kHelpFooter)) << result.out;
+  if (std::string_view(TF_BUG_ADDRESS).empty()) {
+    EXPECT_EQ(result.out.find("Report bugs"), std::string::npos);
+  }
+  if (std::string_view(TF_HOMEPAGE).empty()) {
+    EXPECT_EQ(result.out.find("home page"), std::string::npos);
   }
   // It fits a terminal of 80 columns, and help2man makes the manual page of it.
   std::istringstream lines(result.out);
