@@ -150,7 +150,7 @@ void TextBoxRows::InsertAtEnd(std::string_view lines) {
   // Listed numbers are ASCII, which goes in as Latin-1 without a conversion of its own.
   const auto size = static_cast<qsizetype>(lines.size());
   const QString text = AllAscii(lines) ? QString::fromLatin1(lines.data(), size)
-                                      : QString::fromUtf8(lines.data(), size);
+                                       : QString::fromUtf8(lines.data(), size);
   QTextDocument& document = *edit_.document();
   const bool undoWasOn = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
