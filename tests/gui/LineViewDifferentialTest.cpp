@@ -414,6 +414,16 @@ class SideBySide {
   QPlainTextEdit& Stock() { return *stock_; }
   QList<QWidget*> Boxes() { return {&View(), stock_.get()}; }
 
+  // Runs `drive(i, box)` on the view (0), then on the stock box (1), each within the step bound.
+  template <typename Drive>
+  void ForEach(Drive drive) {
+    const QList<QWidget*> boxes = Boxes();
+    for (int i = 0; i < 2; ++i) {
+      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
+      drive(i, boxes[i]);
+    }
+  }
+
   // Both boxes filled as a run fills Memo2: emptied, then the lines appended in one update.
   void Fill(const Sample& sample) {
     for (tf::TMemoLines* lines : {&form_->Memo2->Lines(), stockLines_.get()}) {
@@ -552,6 +562,23 @@ QString NameOf(const Press& press) {
   return QKeySequence(press.modifiers | press.key).toString(QKeySequence::PortableText);
 }
 
+// The focus on the box and its caret at the start of the text, where every row's keys start.
+void ToTheStart(QWidget* box) {
+  box->setFocus();
+  Type(box, {Qt::Key_Home, Qt::ControlModifier});
+}
+
+// The presses typed from the start of the text; what each did ("Right taken; ", "Return left; ":
+// taken by the box or left to the form).
+QString TypeFromTheStart(QWidget* box, const Presses& presses) {
+  ToTheStart(box);
+  QString taken;
+  for (const Press& press : presses) {
+    taken += NameOf(press) + (Type(box, press) ? " taken; " : " left; ");
+  }
+  return taken;
+}
+
 // Two renderings that differ, kept as "<row> view.png" and "<row> stock.png" in the folder
 // TF_DIFF_IMAGES names, if it names one, for a person to look at.
 void KeepForLooking(const QImage& view, const QImage& stock) {
@@ -597,6 +624,13 @@ QString PixelDifference(const QImage& view, const QImage& stock, int shift) {
       .arg(differing)
       .arg(first.x())
       .arg(first.y());
+}
+
+// The two boxes' painted text areas compared row for row, each row where its box draws it.
+void ComparePainted(const BoxState (&states)[2], const QImage (&painted)[2]) {
+  TF_COMPARE_BOXES(Check::Painted,
+                   PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
+                   QString());
 }
 
 // ---- screen-reader queries --------------------------------------------------------------------
@@ -854,25 +888,16 @@ class LineViewDifferentialTest : public QObject {
     QString taken[2];
     BoxState states[2];
     QImage painted[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
-      QWidget* box = boxes[i];
-      box->setFocus();
-      Type(box, {Qt::Key_Home, Qt::ControlModifier});
-      for (const Press& press : presses) {
-        taken[i] += NameOf(press) + (Type(box, press) ? " taken; " : " left; ");
-      }
+    boxes_->ForEach([&](int i, QWidget* box) {
+      taken[i] = TypeFromTheStart(box, presses);
       states[i] = boxes_->StateOf(box);
       painted[i] = SideBySide::Painted(box);
-    }
+    });
     TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
     TF_COMPARE_BOXES(Check::Taken, taken[0], taken[1]);
-    // Painted rows where the two show the same rows, each where its box draws it.
+    // Painted rows where the two show the same rows.
     if (states[0].Describe() == states[1].Describe()) {
-      TF_COMPARE_BOXES(Check::Painted,
-                       PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
-                       QString());
+      ComparePainted(states, painted);
     }
   }
 
@@ -919,20 +944,13 @@ class LineViewDifferentialTest : public QObject {
     boxes_->Fill(SampleNamed(sample));
     QString taken[2];
     BoxState states[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
-      QWidget* box = boxes[i];
-      box->setFocus();
-      Type(box, {Qt::Key_Home, Qt::ControlModifier});
-      for (const Press& press : before) {
-        Type(box, press);
-      }
+    boxes_->ForEach([&](int i, QWidget* box) {
+      TypeFromTheStart(box, before);
       for (const Turn& turn : turns) {
         taken[i] += Roll(box, turn) ? QStringLiteral("taken; ") : QStringLiteral("left; ");
       }
       states[i] = boxes_->StateOf(box);
-    }
+    });
     TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
     TF_COMPARE_BOXES(Check::Taken, taken[0], taken[1]);
   }
@@ -1001,10 +1019,7 @@ class LineViewDifferentialTest : public QObject {
     BoxState states[2];
     QString held[2];
     QImage painted[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
-      QWidget* box = boxes[i];
+    boxes_->ForEach([&](int i, QWidget* box) {
       QWidget* area = static_cast<QAbstractScrollArea*>(box)->viewport();
       // Through the window system's path, so that Qt finds double clicks by the events' times
       // as it does for a user's, on the box raised over its twin.
@@ -1013,8 +1028,7 @@ class LineViewDifferentialTest : public QObject {
       const auto inWindow = [&](const Step& step) {
         return window->mapFromGlobal(area->mapToGlobal(boxes_->RowPoint(step.row, step.x)));
       };
-      box->setFocus();
-      Type(box, {Qt::Key_Home, Qt::ControlModifier});
+      ToTheStart(box);
       for (const Step& step : gesture) {
         switch (step.kind) {
           case Step::Press:
@@ -1045,13 +1059,11 @@ class LineViewDifferentialTest : public QObject {
       }
       states[i] = boxes_->StateOf(box);
       painted[i] = SideBySide::Painted(box);
-    }
+    });
     TF_COMPARE_BOXES(Check::Held, held[0], held[1]);
     TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
     if (states[0].Describe() == states[1].Describe()) {
-      TF_COMPARE_BOXES(Check::Painted,
-                       PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
-                       QString());
+      ComparePainted(states, painted);
     }
   }
 
@@ -1076,15 +1088,8 @@ class LineViewDifferentialTest : public QObject {
     QString opened[2];
     QImage painted[2];
     BoxState states[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      const Watchdog watchdog(kStepBound, QTest::currentDataTag());
-      QWidget* box = boxes[i];
-      box->setFocus();
-      Type(box, {Qt::Key_Home, Qt::ControlModifier});
-      for (const Press& press : presses) {
-        Type(box, press);
-      }
+    boxes_->ForEach([&](int i, QWidget* box) {
+      TypeFromTheStart(box, presses);
       states[i] = boxes_->StateOf(box);
       // As the window system hands the Menu key to the window (the X11 platform does so): a
       // keyboard context menu event, which Qt gives the focused box at its input cursor.
@@ -1093,18 +1098,16 @@ class LineViewDifferentialTest : public QObject {
       QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (menu == nullptr) {
         opened[i] = QStringLiteral("no menu");
-        continue;
+        return;
       }
       const QPoint at = menu->pos() - box->mapToGlobal(QPoint(0, 0));
       opened[i] = QStringLiteral("a menu at (%1, %2) in the box").arg(at.x()).arg(at.y());
       painted[i] = SideBySide::Painted(box);  // the selection as it shows under the menu
       menu->close();
-    }
+    });
     QVERIFY2(opened[1] != QLatin1String("no menu"), "the stock box opened no menu");
     TF_COMPARE_BOXES(Check::Menu, opened[0], opened[1]);
-    TF_COMPARE_BOXES(Check::Painted,
-                     PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
-                     QString());
+    ComparePainted(states, painted);
   }
 
   // What a screen reader asks of the box beside its pieces: the interfaces, states, the text,
@@ -1159,8 +1162,7 @@ class LineViewDifferentialTest : public QObject {
       } else if (query == QLatin1String("caret after a run")) {
         answers[i] = QString::number(text->cursorPosition());
       } else {
-        box->setFocus();
-        Type(box, {Qt::Key_Home, Qt::ControlModifier});
+        ToTheStart(box);
         if (query == QLatin1String("caret after Ctrl+End")) {
           Type(box, {Qt::Key_End, Qt::ControlModifier});
           answers[i] = QString::number(text->cursorPosition());
@@ -1229,8 +1231,7 @@ class LineViewDifferentialTest : public QObject {
       boxes_->Fill(SampleNamed(sample));
       for (int i = 0; i < 2; ++i) {
         QWidget* box = boxes[i];
-        box->setFocus();
-        Type(box, {Qt::Key_Home, Qt::ControlModifier});
+        ToTheStart(box);
         events_.clear();
         for (const Press& press : presses) {
           Type(box, press);
@@ -1278,20 +1279,14 @@ class LineViewDifferentialTest : public QObject {
     boxes_->Fill(SampleNamed(sample));
     QImage painted[2];
     BoxState states[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      QWidget* box = boxes[i];
-      box->setFocus();
-      Type(box, {Qt::Key_Home, Qt::ControlModifier});
-      Type(box, {Qt::Key_Right, Qt::ShiftModifier});
-      Type(box, {Qt::Key_Right, Qt::ShiftModifier});
+    boxes_->ForEach([&](int i, QWidget* box) {
+      TypeFromTheStart(box,
+                       {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}});
       box->setEnabled(false);
       states[i] = boxes_->StateOf(box);
       painted[i] = SideBySide::Painted(box);
-    }
-    TF_COMPARE_BOXES(Check::Painted,
-                     PixelDifference(painted[0], painted[1], states[1].topY - states[0].topY),
-                     QString());
+    });
+    ComparePainted(states, painted);
   }
 
   // Right after a run, before any key: where each box has its caret and its top row.
@@ -1324,15 +1319,10 @@ class LineViewDifferentialTest : public QObject {
     QFETCH(Presses, presses);
     boxes_->Fill(SampleNamed(sample));
     int topY[2] = {};
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      boxes[i]->setFocus();
-      Type(boxes[i], {Qt::Key_Home, Qt::ControlModifier});
-      for (const Press& press : presses) {
-        Type(boxes[i], press);
-      }
-      topY[i] = boxes_->StateOf(boxes[i]).topY;
-    }
+    boxes_->ForEach([&](int i, QWidget* box) {
+      TypeFromTheStart(box, presses);
+      topY[i] = boxes_->StateOf(box).topY;
+    });
     TF_COMPARE_BOXES(Check::State, topY[0], topY[1]);
   }
 
