@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -14,12 +13,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/window/qt/QtBackend.h"
 #include "tests/gui/GuiTestMain.h"
 #include "tests/gui/ShownForm.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReadLease.h"
 #include "tests/support/RunLockByte.h"
 #include "ui/Unit1.h"
 
@@ -136,39 +139,25 @@ class DataFileEdgesTest : public QObject {
     QFETCH(int, holder);
     QFETCH(int, holdMilliseconds);
     QFETCH(bool, succeeds);
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-      char answer = 'y';
-      if (holder == kLease) {
-        // A read lease needs a descriptor for reading only; the break it is told of (SIGIO) is
-        // ignored, so the lease stays until the kernel's lease-break time.
-        std::signal(SIGIO, SIG_IGN);
-        const int data = ::open("File.dat", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        answer = data != -1 && ::fcntl(data, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
-      } else {
+    // A lease holder ignores the break it is told of: the lease stays until the lease-break time.
+    std::function<int()> take = tf::test::TakeReadLease("File.dat", tf::test::LeaseBreak::Ignored);
+    if (holder != kLease) {
+      const auto owner =
+          holder == kRun ? tf::test::LockOwner::OpenFile : tf::test::LockOwner::Process;
+      take = [owner] {
         const int data = ::open("File.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        const auto owner =
-            holder == kRun ? tf::test::LockOwner::OpenFile : tf::test::LockOwner::Process;
-        if (data == -1 || tf::test::LockRunLockByte(data, owner) != 0)
-          ::_exit(1);
-      }
-      if (::write(ready[1], &answer, 1) != 1 || answer != 'y') {
-        ::_exit(1);
-      }
+        return data == -1 ? errno : tf::test::LockRunLockByte(data, owner);
+      };
+    }
+    // It lets go as it ends, right after the mark.
+    tf::test::HoldingChild other(take, [holdMilliseconds] {
       ::usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
       ::close(::open("released", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-      ::_exit(0);  // the lock goes with the process
-    }
-    QVERIFY(other > 0);
-    char byte = 0;
-    QCOMPARE(::read(ready[0], &byte, 1), ssize_t{1});
-    ::close(ready[0]);
-    ::close(ready[1]);
-    if (byte != 'y') {
-      ::waitpid(other, nullptr, 0);
-      QSKIP("this file system grants no leases");
+    });
+    if (!other.Holds()) {
+      QVERIFY2(holder == kLease && other.Refused(), other.Trouble().c_str());
+      QSKIP(qPrintable(QStringLiteral("this file system grants no leases: ") +
+                       QString::fromStdString(other.Trouble())));
     }
 
     tf::test::EditIn(*form_, "Memo1").setPlainText(QStringLiteral("9\n2\n4\n1\n7"));
@@ -178,16 +167,13 @@ class DataFileEdgesTest : public QObject {
     const qint64 waited = clicked.elapsed();
     qInfo("the click took %lld ms", static_cast<long long>(waited));
     const bool markedBeforeTheRunEnded = QFile::exists(QStringLiteral("released"));
-    if (!succeeds)
-      ::kill(other, SIGKILL);
-    int status = -1;
-    QCOMPARE(::waitpid(other, &status, 0), other);
     if (succeeds) {
-      QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      QCOMPARE(other.WaitForEnd(std::chrono::seconds(30)), 0);
       QVERIFY(markedBeforeTheRunEnded);
       QVERIFY(shown_.isEmpty());
       QCOMPARE(tf::test::ViewIn(*form_, "Memo2").toPlainText(), QStringLiteral("9\n6\n6\n1\n7\n"));
     } else {
+      other.End();
       QVERIFY2(waited < 3000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
       QCOMPARE(shown_, QStringList{QStringLiteral("I/O error 32.")});
       QVERIFY(tf::test::ViewIn(*form_, "Memo2").toPlainText().isEmpty());

@@ -27,6 +27,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadLease.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -419,9 +420,6 @@ TEST_F(CliFolder, ARecordLockHolderAndARunExcludeEachOther) {
   EXPECT_TRUE(error == EAGAIN || error == EACCES) << std::strerror(error);
 }
 
-// The descriptor the lease holder keeps.
-int leaseDescriptor = -1;
-
 // Another process holds a read lease on File.dat and never gives it up (it ignores the break's
 // SIGIO), as a stopped lease holder or a file server slow to break an oplock would. A run waits
 // for the break within its own bound only and then fails as behind a held lock; the file keeps
@@ -448,26 +446,10 @@ TEST_P(LeaseNeverGivenUp, FailsTheRunWithinItsWait) {
   const LeaseRow& row = GetParam();
   const fs::path data = dir_.Path() / "File.dat";
   WriteFileBytes(data, kSmallRecords);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    std::signal(SIGIO, SIG_IGN);
-    leaseDescriptor = ::open(data.c_str(), O_RDONLY | O_CLOEXEC);
-    const char answer = ::fcntl(leaseDescriptor, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
-    if (::write(ready[1], &answer, 1) != 1 || answer != 'y')
-      ::_exit(1);
-    for (;;)
-      ::pause();
-  }
-  ASSERT_GT(holder, 0);
-  char answer = 0;
-  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  if (answer != 'y') {
-    ::waitpid(holder, nullptr, 0);
-    GTEST_SKIP() << "this file system grants no leases";
+  HoldingChild holder(TakeReadLease(data, LeaseBreak::Ignored));
+  if (!holder.Holds()) {
+    ASSERT_TRUE(holder.Refused()) << holder.Trouble();
+    GTEST_SKIP() << "this file system grants no leases: " << holder.Trouble();
   }
   ProgramRun run;
   run.command = {"./typed-files-cli", row.wait, "big.txt"};
@@ -475,8 +457,7 @@ TEST_P(LeaseNeverGivenUp, FailsTheRunWithinItsWait) {
   const auto started = std::chrono::steady_clock::now();
   const ProgramResult result = RunProgram(run);
   const auto took = std::chrono::steady_clock::now() - started;
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  holder.End();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "typed-files-cli: File.dat: I/O error 32. (another program holds a lease on the data "

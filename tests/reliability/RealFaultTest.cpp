@@ -25,6 +25,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PosixCallScript.h"
+#include "tests/support/ReadLease.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -287,9 +288,6 @@ INSTANTIATE_TEST_SUITE_P(Posix, LockOpenFailure, testing::ValuesIn(kLockOpenFail
 
 // ---- a lease on the data file ---------------------------------------------------------------
 
-// The descriptor the lease holder's signal handler lets go of.
-int leasedDescriptor = -1;
-
 // Another process holds a read lease on File.dat, as a file server's oplock or delegation would,
 // and lets go when the system tells it that an open waits (SIGIO). The run's opens wait for that
 // break as every other program's open does. Catches opens that fail at once with EWOULDBLOCK,
@@ -297,32 +295,14 @@ int leasedDescriptor = -1;
 TEST_F(TemporaryDirectoryTest, ALeaseOnTheDataFileIsWaitedForAndTheRunSucceeds) {
   const fs::path data = dir_.Path() / "File.dat";
   WriteFileBytes(data, LittleEndianRecords({5}));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    leasedDescriptor = ::open(data.c_str(), O_RDONLY | O_CLOEXEC);
-    std::signal(SIGIO, [](int) { ::fcntl(leasedDescriptor, F_SETLEASE, F_UNLCK); });
-    const bool leased = ::fcntl(leasedDescriptor, F_SETLEASE, F_RDLCK) == 0;
-    const char answer = leased ? 'y' : 'n';
-    if (::write(ready[1], &answer, 1) != 1 || !leased)
-      ::_exit(1);
-    for (;;)
-      ::pause();
-  }
-  ASSERT_GT(holder, 0);
-  char answer = 0;
-  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  if (answer != 'y') {
-    ::waitpid(holder, nullptr, 0);
-    GTEST_SKIP() << "this file system grants no leases";
+  HoldingChild holder(TakeReadLease(data, LeaseBreak::GivesUp));
+  if (!holder.Holds()) {
+    ASSERT_TRUE(holder.Refused()) << holder.Trouble();
+    GTEST_SKIP() << "this file system grants no leases: " << holder.Trouble();
   }
   TRecordFile file(SystemFileServices());
   const RunOutcome outcome = RunOnce(file, {"9", "2", "4", "1", "7"}, data.string());
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  holder.End();
   EXPECT_EQ(Describe(outcome), Describe(Completed({"9", "6", "6", "1", "7"})));
 }
 

@@ -7,12 +7,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -266,6 +268,85 @@ std::string RunInChild(const std::function<std::string()>& body) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     result += " [child ended abnormally, status " + std::to_string(status) + "]";
   return result;
+}
+
+HoldingChild::HoldingChild(const std::function<int()>& take, const std::function<void()>& hold) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    trouble_ = std::string("pipe failed: ") + std::strerror(errno);
+    return;
+  }
+  child_ = ::fork();
+  if (child_ == -1) {
+    trouble_ = std::string("fork failed: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return;
+  }
+  if (child_ == 0) {
+    ::close(fds[0]);
+    const int refusal = take();
+    WriteAll(fds[1], std::string_view(reinterpret_cast<const char*>(&refusal), sizeof refusal));
+    if (refusal != 0)
+      ::_exit(1);
+    if (hold) {
+      hold();
+      ::_exit(0);
+    }
+    for (;;)
+      ::pause();
+  }
+  // With the write end closed here, a child that ends without answering ends the read.
+  ::close(fds[1]);
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerBound;
+  pollfd answer{fds[0], POLLIN, 0};
+  int ready = 0;
+  do {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    ready = ::poll(&answer, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+  } while (ready == -1 && errno == EINTR);
+  int said = -1;
+  ssize_t got = 0;
+  if (ready == 1) {
+    while ((got = ::read(fds[0], &said, sizeof said)) == -1 && errno == EINTR) {
+    }
+  }
+  ::close(fds[0]);
+  if (got == static_cast<ssize_t>(sizeof said) && said >= 0) {
+    answer_ = said;
+    if (said != 0)
+      trouble_ = std::string("refused: ") + std::strerror(said);
+  } else {
+    trouble_ = ready == 1 ? "the holder ended without an answer"
+                          : "the holder gave no answer within " +
+                                std::to_string(kAnswerBound.count()) + " s";
+    End();
+  }
+}
+
+HoldingChild::~HoldingChild() {
+  End();
+}
+
+void HoldingChild::End() {
+  if (child_ <= 0)
+    return;
+  ::kill(child_, SIGKILL);
+  WaitFor(child_);
+  child_ = -1;
+}
+
+int HoldingChild::WaitForEnd(std::chrono::milliseconds bound) {
+  if (child_ <= 0)
+    return -1;
+  const std::optional<int> status = WaitWithin(child_, bound);
+  if (!status) {
+    End();
+    return -1;
+  }
+  child_ = -1;
+  return *status;
 }
 
 }  // namespace tf::test
