@@ -24,7 +24,29 @@ QtStartMessage Warning(const char* text) {
   return {QtWarningMsg, QString::fromUtf8(text)};
 }
 
+// Qt's warnings, as it words them.
+constexpr char kNoX79[] = "could not connect to display :79";
+constexpr char kXcbNotLoaded[] =
+    "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
+constexpr char kNoWlDisplay[] = "Failed to create wl_display (No such file or directory)";
+constexpr char kWaylandNotLoaded[] =
+    "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.";
+
+// A line that passes on one of Qt's messages.
+QString QtSays(const char* text) {
+  return QStringLiteral("Qt says: ") + QString::fromUtf8(text);
+}
+
+// Lines that more than one case gives.
 const QString kNeedsNoWindow = QStringLiteral("use typed-files-cli, which needs no window");
+const QString kX79DoesNotAnswer = QStringLiteral(
+    "cannot open the window: Qt's platform plugin \"xcb\" could not start: the X display :79 does "
+    "not answer");
+const QString kQtHasPlugins = QStringLiteral("Qt has the platform plugins minimal, offscreen, xcb");
+const QString kStartInADesktopSession =
+    QStringLiteral("start it in a desktop session, or ") + kNeedsNoWindow;
+const QString kUnsetThePlatformOrStartInADesktopSession =
+    QStringLiteral("unset QT_QPA_PLATFORM, start it in a desktop session, or ") + kNeedsNoWindow;
 
 }  // namespace
 
@@ -42,33 +64,22 @@ class StartFailureTest : public QObject {
 
     // ---- X11: a plugin that is there, and no server that answers
     QTest::newRow("no display at all")
-        << std::vector{Warning("could not connect to display "),
-                       Warning("Could not load the Qt platform plugin \"xcb\" in \"\" even though "
-                               "it was found."),
+        << std::vector{Warning("could not connect to display "), Warning(kXcbNotLoaded),
                        kNoPluginStarted}
         << StartEnvironment{.platform = {}, .display = {}, .waylandDisplay = {}, .runtimeDir = {}}
         << QStringList{QStringLiteral("cannot open the window: Qt's platform plugin \"xcb\" could "
                                       "not start: no X display to open the window on (DISPLAY is "
                                       "unset)"),
-                       QStringLiteral("Qt says: could not connect to display"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"xcb\" in "
-                                      "\"\" even though it was found."),
-                       QStringLiteral("start it in a desktop session, or ") + kNeedsNoWindow};
+                       QtSays("could not connect to display"), QtSays(kXcbNotLoaded),
+                       kStartInADesktopSession};
     QTest::newRow("an X display that does not answer")
-        << std::vector{Warning("could not connect to display :79"),
-                       Warning("Could not load the Qt platform plugin \"xcb\" in \"\" even though "
-                               "it was found."),
-                       kNoPluginStarted}
+        << std::vector{Warning(kNoX79), Warning(kXcbNotLoaded), kNoPluginStarted}
         << StartEnvironment{.platform = {},
                             .display = QStringLiteral(":79"),
                             .waylandDisplay = {},
                             .runtimeDir = {}}
-        << QStringList{QStringLiteral("cannot open the window: Qt's platform plugin \"xcb\" could "
-                                      "not start: the X display :79 does not answer"),
-                       QStringLiteral("Qt says: could not connect to display :79"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"xcb\" in "
-                                      "\"\" even though it was found."),
-                       QStringLiteral("start it in a desktop session, or ") + kNeedsNoWindow};
+        << QStringList{kX79DoesNotAnswer, QtSays(kNoX79), QtSays(kXcbNotLoaded),
+                       kStartInADesktopSession};
 
     // ---- a platform asked for that is not installed: the display that works is not blamed
     QTest::newRow("a platform that does not exist")
@@ -80,9 +91,8 @@ class StartFailureTest : public QObject {
                             .runtimeDir = {}}
         << QStringList{QStringLiteral("cannot open the window: Qt has no platform plugin "
                                       "\"nonexistent\", which QT_QPA_PLATFORM asks for"),
-                       QStringLiteral("Qt says: Could not find the Qt platform plugin "
-                                      "\"nonexistent\" in \"\""),
-                       QStringLiteral("Qt has the platform plugins minimal, offscreen, xcb"),
+                       QtSays("Could not find the Qt platform plugin \"nonexistent\" in \"\""),
+                       kQtHasPlugins,
                        QStringLiteral("unset QT_QPA_PLATFORM or set it to a platform Qt has, or ") +
                            kNeedsNoWindow};
     QTest::newRow("wayland without its plugin")
@@ -95,9 +105,7 @@ class StartFailureTest : public QObject {
         << QStringList{
                QStringLiteral("cannot open the window: Qt has no platform plugin "
                               "\"wayland\", which QT_QPA_PLATFORM asks for"),
-               QStringLiteral("Qt says: Could not find the Qt platform plugin \"wayland\" "
-                              "in \"\""),
-               QStringLiteral("Qt has the platform plugins minimal, offscreen, xcb"),
+               QtSays("Could not find the Qt platform plugin \"wayland\" in \"\""), kQtHasPlugins,
                QStringLiteral("install qt6-wayland, unset QT_QPA_PLATFORM, or ") + kNeedsNoWindow};
     QTest::newRow("X without its plugin")
         << std::vector{Warning("Could not find the Qt platform plugin \"xcb\" in \"\""),
@@ -107,17 +115,13 @@ class StartFailureTest : public QObject {
                             .waylandDisplay = {},
                             .runtimeDir = {}}
         << QStringList{QStringLiteral("cannot open the window: Qt has no platform plugin \"xcb\""),
-                       QStringLiteral("Qt says: Could not find the Qt platform plugin \"xcb\" in "
-                                      "\"\""),
-                       QStringLiteral("Qt has the platform plugins minimal, offscreen, xcb"),
+                       QtSays("Could not find the Qt platform plugin \"xcb\" in \"\""),
+                       kQtHasPlugins,
                        QStringLiteral("install qt6-qpa-plugins, or ") + kNeedsNoWindow};
 
     // ---- Wayland: the plugin is there, the compositor is not
     QTest::newRow("wayland without a compositor")
-        << std::vector{Warning("Failed to create wl_display (No such file or directory)"),
-                       Warning("Could not load the Qt platform plugin \"wayland\" in \"\" even "
-                               "though it was found."),
-                       kNoPluginStarted}
+        << std::vector{Warning(kNoWlDisplay), Warning(kWaylandNotLoaded), kNoPluginStarted}
         << StartEnvironment{.platform = QStringLiteral("wayland"),
                             .display = {},
                             .waylandDisplay = QStringLiteral("wayland-1"),
@@ -125,17 +129,10 @@ class StartFailureTest : public QObject {
         << QStringList{QStringLiteral("cannot open the window: Qt's platform plugin \"wayland\", "
                                       "which QT_QPA_PLATFORM asks for, could not start: no "
                                       "Wayland compositor answers at \"wayland-1\""),
-                       QStringLiteral("Qt says: Failed to create wl_display (No such file or "
-                                      "directory)"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"wayland\" "
-                                      "in \"\" even though it was found."),
-                       QStringLiteral("unset QT_QPA_PLATFORM, start it in a desktop session, or ") +
-                           kNeedsNoWindow};
+                       QtSays(kNoWlDisplay), QtSays(kWaylandNotLoaded),
+                       kUnsetThePlatformOrStartInADesktopSession};
     QTest::newRow("wayland without a runtime folder")
-        << std::vector{Warning("Failed to create wl_display (No such file or directory)"),
-                       Warning("Could not load the Qt platform plugin \"wayland\" in \"\" even "
-                               "though it was found."),
-                       kNoPluginStarted}
+        << std::vector{Warning(kNoWlDisplay), Warning(kWaylandNotLoaded), kNoPluginStarted}
         << StartEnvironment{.platform = QStringLiteral("wayland"),
                             .display = {},
                             .waylandDisplay = {},
@@ -143,22 +140,13 @@ class StartFailureTest : public QObject {
         << QStringList{QStringLiteral("cannot open the window: Qt's platform plugin \"wayland\", "
                                       "which QT_QPA_PLATFORM asks for, could not start: no "
                                       "Wayland display can be found (XDG_RUNTIME_DIR is unset)"),
-                       QStringLiteral("Qt says: Failed to create wl_display (No such file or "
-                                      "directory)"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"wayland\" "
-                                      "in \"\" even though it was found."),
-                       QStringLiteral("unset QT_QPA_PLATFORM, start it in a desktop session, or ") +
-                           kNeedsNoWindow};
+                       QtSays(kNoWlDisplay), QtSays(kWaylandNotLoaded),
+                       kUnsetThePlatformOrStartInADesktopSession};
 
     // ---- a Wayland session: Qt tries Wayland, then X; each with its own reason
     QTest::newRow("wayland then X, neither there")
-        << std::vector{Warning("Failed to create wl_display (No such file or directory)"),
-                       Warning("Could not load the Qt platform plugin \"wayland\" in \"\" even "
-                               "though it was found."),
-                       Warning("could not connect to display :79"),
-                       Warning("Could not load the Qt platform plugin \"xcb\" in \"\" even though "
-                               "it was found."),
-                       kNoPluginStarted}
+        << std::vector{Warning(kNoWlDisplay), Warning(kWaylandNotLoaded), Warning(kNoX79),
+                       Warning(kXcbNotLoaded), kNoPluginStarted}
         << StartEnvironment{.platform = {},
                             .display = QStringLiteral(":79"),
                             .waylandDisplay = {},
@@ -166,16 +154,12 @@ class StartFailureTest : public QObject {
         << QStringList{QStringLiteral("cannot open the window: Qt's platform plugin \"wayland\" "
                                       "could not start: no Wayland compositor answers at "
                                       "\"wayland-0\" (WAYLAND_DISPLAY is unset)"),
-                       QStringLiteral("Qt says: Failed to create wl_display (No such file or "
-                                      "directory)"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"wayland\" "
-                                      "in \"\" even though it was found."),
-                       QStringLiteral("cannot open the window: Qt's platform plugin \"xcb\" could "
-                                      "not start: the X display :79 does not answer"),
-                       QStringLiteral("Qt says: could not connect to display :79"),
-                       QStringLiteral("Qt says: Could not load the Qt platform plugin \"xcb\" in "
-                                      "\"\" even though it was found."),
-                       QStringLiteral("start it in a desktop session, or ") + kNeedsNoWindow};
+                       QtSays(kNoWlDisplay),
+                       QtSays(kWaylandNotLoaded),
+                       kX79DoesNotAnswer,
+                       QtSays(kNoX79),
+                       QtSays(kXcbNotLoaded),
+                       kStartInADesktopSession};
 
     // ---- messages of another form: passed on whole, nothing guessed
     QTest::newRow("a fatal message of another form")
@@ -187,8 +171,7 @@ class StartFailureTest : public QObject {
                             .runtimeDir = {}}
         << QStringList{QStringLiteral("cannot open the window: Qt's platform could not start "
                                       "(QT_QPA_PLATFORM is \"eglfs\")"),
-                       QStringLiteral("Qt says: some plugin warning"),
-                       QStringLiteral("Qt says: Something else went wrong."),
+                       QtSays("some plugin warning"), QtSays("Something else went wrong."),
                        QStringLiteral("unset QT_QPA_PLATFORM, or ") + kNeedsNoWindow};
   }
 
