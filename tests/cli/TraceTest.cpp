@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,39 @@ namespace tf::test {
 namespace {
 
 using ::tf::test::PrintTo;
+
+// A data file of one record, 5, opened through the trace over `faults`: the trace of the open,
+// of what `operations` do on the open file, and of the close.
+class TracedFile : public TemporaryDirectoryTest {
+ protected:
+  TracedFile() { WriteFileBytes(path_, LittleEndianRecords({5})); }
+
+  std::string TraceOf(ScriptedFileServices& faults,
+                      const std::function<void(TRecordFile&)>& operations) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(std::tmpfile(), &std::fclose);
+    if (log == nullptr) {
+      ADD_FAILURE() << "no temporary file for the trace";
+      return {};
+    }
+    cli::TracingFileServices tracing(faults, log.get());
+    {
+      TRecordFile file(tracing);
+      file.Associate(path_);
+      file.OpenExisting(4);
+      EXPECT_EQ(PendingIOCode(), 0) << "the open failed";
+      if (PendingIOCode() == 0)
+        operations(file);
+      SetPendingIOCode(0);
+    }
+    std::rewind(log.get());
+    std::string trace;
+    for (int c = std::fgetc(log.get()); c != EOF; c = std::fgetc(log.get()))
+      trace.push_back(static_cast<char>(c));
+    return trace;
+  }
+
+  const std::string path_ = dir_.File("File.dat");
+};
 
 struct TraceRow {
   const char* name;
@@ -44,36 +79,20 @@ const TraceRow kTraceRows[] = {
      "write record 0 = 5 -> failed, I/O code 112\n"},
 };
 
-class Trace : public TemporaryDirectoryTest, public testing::WithParamInterface<TraceRow> {};
+class Trace : public TracedFile, public testing::WithParamInterface<TraceRow> {};
 
 TEST_P(Trace, ShowsWhatTheCallReallyDid) {
   const TraceRow& row = GetParam();
-  const std::string path = dir_.File("File.dat");
-  WriteFileBytes(path, LittleEndianRecords({5}));
-  std::FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
   ScriptedFileServices faults(SystemFileServices(), {row.fault});
-  cli::TracingFileServices tracing(faults, log);
-  {
-    TRecordFile file(tracing);
-    file.Associate(path);
-    file.OpenExisting(4);
-    ASSERT_EQ(PendingIOCode(), 0);
+  const std::string trace = TraceOf(faults, [&](TRecordFile& file) {
     std::int32_t value = 0;
     if (row.write) {
       file.WriteRecord(5);
     } else {
       file.ReadRecord(value);
     }
-    SetPendingIOCode(0);
-  }
-  std::rewind(log);
-  std::string trace;
-  for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log))
-    trace.push_back(static_cast<char>(c));
-  std::fclose(log);
-  const std::string expected = "open " + path + "\n" + row.traceLine + "close\n";
-  EXPECT_EQ(trace, expected);
+  });
+  EXPECT_EQ(trace, "open " + path_ + "\n" + row.traceLine + "close\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, Trace, testing::ValuesIn(kTraceRows), RowName());
@@ -98,35 +117,20 @@ const EndTraceRow kEndTraceRows[] = {
      "at end? length 1 records\n"},
 };
 
-class EndTrace : public TemporaryDirectoryTest, public testing::WithParamInterface<EndTraceRow> {};
+class EndTrace : public TracedFile, public testing::WithParamInterface<EndTraceRow> {};
 
 TEST_P(EndTrace, ShowsEachQuery) {
   const EndTraceRow& row = GetParam();
-  const std::string path = dir_.File("File.dat");
-  WriteFileBytes(path, LittleEndianRecords({5}));
-  std::FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
   ScriptedFileServices faults(SystemFileServices());
   if (row.fault)
     faults.Add(*row.fault);
-  cli::TracingFileServices tracing(faults, log);
-  {
-    TRecordFile file(tracing);
-    file.Associate(path);
-    file.OpenExisting(4);
+  const std::string trace = TraceOf(faults, [&](TRecordFile& file) {
     file.SeekRecord(row.record);
     ASSERT_EQ(PendingIOCode(), 0);
     file.AtEnd();
-    SetPendingIOCode(0);
-  }
-  std::rewind(log);
-  std::string trace;
-  for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log))
-    trace.push_back(static_cast<char>(c));
-  std::fclose(log);
-  const std::string expected = "open " + path + "\nseek to record " + std::to_string(row.record) +
-                               "\n" + row.traceLines + "close\n";
-  EXPECT_EQ(trace, expected);
+  });
+  EXPECT_EQ(trace, "open " + path_ + "\nseek to record " + std::to_string(row.record) + "\n" +
+                       row.traceLines + "close\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, EndTrace, testing::ValuesIn(kEndTraceRows), RowName());
