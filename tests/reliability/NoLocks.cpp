@@ -30,10 +30,4 @@ extern "C" int fcntl(int fd, int command, ...) {
   return Answer(fd, command, argument);
 }
 
-extern "C" int fcntl64(int fd, int command, ...) {
-  va_list arguments;
-  va_start(arguments, command);
-  const long argument = va_arg(arguments, long);
-  va_end(arguments);
-  return Answer(fd, command, argument);
-}
+extern "C" int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));

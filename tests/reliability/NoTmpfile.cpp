@@ -21,6 +21,15 @@ int Open(const char* path, int flags, unsigned mode) {
   return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
+// The C library's function of that name makes the file; then the signal comes.
+int MadeThenTerminated(const char* name, char* pattern, int flags) {
+  using Real = int (*)(char*, int);
+  const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
+  const int fd = real(pattern, flags);
+  std::raise(SIGTERM);
+  return fd;
+}
+
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
@@ -31,26 +40,12 @@ extern "C" int open(const char* path, int flags, ...) {
   return Open(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const unsigned mode = va_arg(arguments, unsigned);
-  va_end(arguments);
-  return Open(path, flags, mode);
-}
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int mkostemp(char* pattern, int flags) {
-  using Real = int (*)(char*, int);
-  const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkostemp"));
-  const int fd = real(pattern, flags);
-  std::raise(SIGTERM);
-  return fd;
+  return MadeThenTerminated("mkostemp", pattern, flags);
 }
 
 extern "C" int mkostemp64(char* pattern, int flags) {
-  using Real = int (*)(char*, int);
-  const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkostemp64"));
-  const int fd = real(pattern, flags);
-  std::raise(SIGTERM);
-  return fd;
+  return MadeThenTerminated("mkostemp64", pattern, flags);
 }
