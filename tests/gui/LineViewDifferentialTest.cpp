@@ -393,17 +393,9 @@ class SideBySide {
       return false;
     }
     tf::LineView& view = View();
-    stock_ = std::make_unique<QPlainTextEdit>(view.parentWidget());
-    stock_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stock_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stock_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    stock_->setReadOnly(true);
-    // As the form made its read-only box before the view: the caret moves by keys too.
-    stock_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    stock_ = tf::test::StockBoxFor(view);
     stock_->setFont(view.font());
     stock_->setPalette(view.palette());
-    stock_->setGeometry(view.geometry());
-    stock_->show();
     stockBox_ = std::make_unique<tf::TControl::Impl>(*stock_);
     stockLines_ =
         std::make_unique<tf::TMemoLines>(std::make_unique<tf::TMemoLines::Impl>(*stockBox_));

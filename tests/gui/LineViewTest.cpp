@@ -50,16 +50,7 @@ class LineViewTest : public QObject {
  private slots:
   void init() {
     QVERIFY(tf::test::ShowFreshForm(folder_, form_));
-    // The stock read-only box as the form would make it, beside Memo2 and of its size and font.
-    QWidget& memo2 = View();
-    stock_ = std::make_unique<QPlainTextEdit>(memo2.parentWidget());
-    stock_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stock_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stock_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    stock_->setReadOnly(true);
-    stock_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    stock_->setGeometry(memo2.geometry());
-    stock_->show();
+    stock_ = tf::test::StockBoxFor(View());
     stockBox_ = std::make_unique<tf::TControl::Impl>(*stock_);
     stockLines_ =
         std::make_unique<tf::TMemoLines>(std::make_unique<tf::TMemoLines::Impl>(*stockBox_));

@@ -1,5 +1,6 @@
 // What the window tests share: a fresh folder as the current one with Form1 shown and active in
-// it, File.dat read back as bytes, the boxes as widgets and their display lines fetched.
+// it, File.dat read back as bytes, the boxes as widgets and their display lines fetched, and the
+// stock box that Memo2's line view stands in for.
 #pragma once
 
 #include <QByteArray>
@@ -61,6 +62,21 @@ inline QStringList FetchAll(TMemoLines& lines) {
     fetched << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   }
   return fetched;
+}
+
+// The stock read-only box as the form would make it in place of the line view `view`: beside it
+// in its parent, over its place, wrapping at its width, without scroll bars, its caret moved by
+// keys too (as the form made its read-only box before the view), and shown.
+inline std::unique_ptr<QPlainTextEdit> StockBoxFor(QWidget& view) {
+  auto stock = std::make_unique<QPlainTextEdit>(view.parentWidget());
+  stock->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  stock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  stock->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  stock->setReadOnly(true);
+  stock->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  stock->setGeometry(view.geometry());
+  stock->show();
+  return stock;
 }
 
 // Makes `folder` the current folder without a File.dat, then `form` a new TForm1, shown and
