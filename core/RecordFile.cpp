@@ -3,7 +3,6 @@
 #include "core/RecordFile.h"
 
 #include <cassert>
-#include <limits>
 
 #include "core/RecordBytes.h"
 
@@ -78,41 +77,48 @@ void TRecordFile::OpenCommon(Disposition disposition, std::uint32_t recordSize) 
 // it by any amount.
 void TRecordFile::Moved(IOCode code, std::uint32_t bytes) noexcept {
   if (code != io_code::kNone)
-    position_ = -1;
-  else if (position_ >= 0)
+    position_ = kUnknownPosition;
+  else
     position_ += bytes;
 }
 
-void TRecordFile::ReadRecord(std::int32_t& value) {
+void TRecordFile::ReadRecordThroughServices(std::int32_t& value) {
   if (!RequireOpen(io_code::kFileNotOpen))
     return;
   RecordBytes bytes{};
   std::uint32_t got = 0;
   const IOCode code = Through(
       [&](auto& services) { return services.Read(handle_, bytes.data(), recordSize_, got); });
-  Moved(code, got);
-  if (code != io_code::kNone) {
-    KeepPending(code);
-  } else if (got < recordSize_) {
-    KeepPending(io_code::kShortRead);
-  } else {
-    value = DecodeLittleEndian(bytes);
+  if (code != io_code::kNone || got != recordSize_) {
+    ReadFailed(code, got);
+    return;
   }
+  position_ += got;
+  value = DecodeLittleEndian(bytes);
 }
 
-void TRecordFile::WriteRecord(std::int32_t value) {
+void TRecordFile::ReadFailed(IOCode code, std::uint32_t got) {
+  Moved(code, got);
+  KeepPending(code != io_code::kNone ? code : io_code::kShortRead);
+}
+
+void TRecordFile::WriteRecordThroughServices(std::int32_t value) {
   if (!RequireOpen(io_code::kAccessDenied))
     return;
   const RecordBytes bytes = EncodeLittleEndian(value);
   std::uint32_t put = 0;
   const IOCode code = Through(
       [&](auto& services) { return services.Write(handle_, bytes.data(), recordSize_, put); });
-  Moved(code, put);
-  if (code != io_code::kNone) {
-    KeepPending(code);
-  } else if (put < recordSize_) {
-    KeepPending(io_code::kShortWrite);
+  if (code != io_code::kNone || put != recordSize_) {
+    WriteFailed(code, put);
+    return;
   }
+  position_ += put;
+}
+
+void TRecordFile::WriteFailed(IOCode code, std::uint32_t put) {
+  Moved(code, put);
+  KeepPending(code != io_code::kNone ? code : io_code::kShortWrite);
 }
 
 void TRecordFile::SeekRecord(std::int64_t recordNumber) {
@@ -120,7 +126,7 @@ void TRecordFile::SeekRecord(std::int64_t recordNumber) {
     return;
   const std::int64_t offset = recordNumber * std::int64_t{recordSize_};
   const IOCode code = Through([&](auto& services) { return services.Seek(handle_, offset); });
-  position_ = code == io_code::kNone ? offset : -1;
+  position_ = code == io_code::kNone ? offset : kUnknownPosition;
   KeepPending(code);
 }
 
@@ -129,21 +135,25 @@ void TRecordFile::SeekRecord(std::int64_t recordNumber) {
 // length less position: below 2 GiB the position keeps the true figure above -2^31, so an
 // answer of a record or more is right as it stands, and an answer of less (at the end, or a
 // length 2 GiB or more past the position) is settled by the position and the length.
-bool TRecordFile::AtEnd() {
+bool TRecordFile::AtEndThroughServices() {
   if (!RequireOpen(io_code::kFileNotOpen))
     return false;
-  if (bytesLeftAnswered_ && position_ >= 0 && position_ % kRecordBytes == 0 &&
-      position_ <= std::numeric_limits<std::int32_t>::max()) {
-    std::int32_t left = 0;
-    const IOCode code = Through([&](auto& services) { return services.BytesLeft(handle_, left); });
-    if (code == io_code::kNone && left >= std::int32_t{kRecordBytes})
-      return false;
-    if (code == io_code::kNotSupported) {
-      bytesLeftAnswered_ = false;
-    } else if (code != io_code::kNone) {
-      KeepPending(code);
-      return false;
-    }
+  if (!BytesLeftExact())
+    return AtEndByPositionAndLength();
+  std::int32_t left = 0;
+  const IOCode code = Through([&](auto& services) { return services.BytesLeft(handle_, left); });
+  if (code == io_code::kNone && left >= std::int32_t{kRecordBytes})
+    return false;
+  return AtEndAfterBytesLeft(code);
+}
+
+// The end test once the bytes left were asked for and were not a record or more.
+bool TRecordFile::AtEndAfterBytesLeft(IOCode code) {
+  if (code == io_code::kNotSupported) {
+    bytesLeftAnswered_ = false;
+  } else if (code != io_code::kNone) {
+    KeepPending(code);
+    return false;
   }
   return AtEndByPositionAndLength();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,15 +36,15 @@ class TRecordFile {
   // Opens the existing file for reading only, so nothing of it can change through this handle.
   void OpenForReading(std::uint32_t recordSize);
   // One read of one record, little-endian; `value` is left unchanged on failure.
-  void ReadRecord(std::int32_t& value);
+  inline void ReadRecord(std::int32_t& value);
   // One write of one record, little-endian, at the current position.
-  void WriteRecord(std::int32_t value);
+  inline void WriteRecord(std::int32_t value);
   // Moves to record `recordNumber` (from 0); the end and beyond are accepted.
   void SeekRecord(std::int64_t recordNumber);
   // Whether the position, in whole records, has reached the length in whole records. A partial
   // record at the end therefore counts as the end. Asks the system on every call: for the bytes
   // left in one query where it answers that, else for the position and the length.
-  bool AtEnd();
+  inline bool AtEnd();
 
   FileState State() const noexcept { return state_; }
   const std::string& Name() const noexcept { return name_; }
@@ -73,24 +74,90 @@ class TRecordFile {
   auto Through(Call call) {
     return system_ != nullptr ? call(*system_) : call(*services_);
   }
+  // Whether the record operations may call the system's services directly: the common case,
+  // whose paths are defined below so that a loop of records compiles to a loop of system calls.
+  bool DirectlyOpen() const noexcept { return system_ != nullptr && state_ == FileState::Open; }
+  // Whether the one-query end test is exact: the services answer it for this handle and the
+  // position is a known whole number of records below 2 GiB (an unknown one is negative).
+  bool BytesLeftExact() const noexcept {
+    return bytesLeftAnswered_ && static_cast<std::uint64_t>(position_) <= kBytesLeftLimit &&
+           position_ % kRecordBytes == 0;
+  }
+  // The paths for any services and for every failure, out of line.
+  void ReadRecordThroughServices(std::int32_t& value);
+  void WriteRecordThroughServices(std::int32_t value);
+  bool AtEndThroughServices();
+  void ReadFailed(IOCode code, std::uint32_t got);
+  void WriteFailed(IOCode code, std::uint32_t put);
+  bool AtEndAfterBytesLeft(IOCode code);
   void OpenCommon(Disposition disposition, std::uint32_t recordSize);
   void CloseHandle() noexcept;
   bool RequireOpen(IOCode codeIfNot) noexcept;
   void Moved(IOCode code, std::uint32_t bytes) noexcept;
   bool AtEndByPositionAndLength();
 
+  static constexpr std::uint64_t kBytesLeftLimit = std::numeric_limits<std::int32_t>::max();
+  // The position once a failed operation may have moved the handle by an unknown amount: far
+  // enough below 0 that the records a run can move over after it never bring it up to 0.
+  static constexpr std::int64_t kUnknownPosition = std::numeric_limits<std::int64_t>::min();
+
   FileServices* services_;
   SystemBackend* system_;  // services_ when they are the system's, else nullptr
   FileState state_ = FileState::Unassigned;
   FileHandle handle_ = kNoFile;
   std::uint32_t recordSize_ = 0;
-  // The handle's position as the operations moved it, or -1 once a failed operation may have
-  // moved it by an unknown amount; it decides when the one-query end test is exact.
-  std::int64_t position_ = -1;
+  // The handle's position as the operations moved it, negative (from kUnknownPosition) once a
+  // failed operation may have moved it by an unknown amount; it decides when the one-query end
+  // test is exact.
+  std::int64_t position_ = kUnknownPosition;
   bool bytesLeftAnswered_ = false;  // the services answer BytesLeft for this handle
   std::string name_;
   std::optional<FileIdentity> expected_;
   std::int32_t leaseWaitMilliseconds_ = 0;
 };
+
+// The record paths of the system's services: on success one system call and the position
+// moved, nothing else; everything else goes out of line. Always inlined, so that each loop over
+// records is one loop around its system calls.
+[[gnu::always_inline]] inline void TRecordFile::ReadRecord(std::int32_t& value) {
+  if (!DirectlyOpen()) [[unlikely]] {
+    ReadRecordThroughServices(value);
+    return;
+  }
+  RecordBytes bytes;
+  std::uint32_t got = 0;
+  const IOCode code = system_->Read(handle_, bytes.data(), kRecordBytes, got);
+  if (code != io_code::kNone || got != kRecordBytes) [[unlikely]] {
+    ReadFailed(code, got);
+    return;
+  }
+  position_ += kRecordBytes;
+  value = DecodeLittleEndian(bytes);
+}
+
+[[gnu::always_inline]] inline void TRecordFile::WriteRecord(std::int32_t value) {
+  if (!DirectlyOpen()) [[unlikely]] {
+    WriteRecordThroughServices(value);
+    return;
+  }
+  const RecordBytes bytes = EncodeLittleEndian(value);
+  std::uint32_t put = 0;
+  const IOCode code = system_->Write(handle_, bytes.data(), kRecordBytes, put);
+  if (code != io_code::kNone || put != kRecordBytes) [[unlikely]] {
+    WriteFailed(code, put);
+    return;
+  }
+  position_ += kRecordBytes;
+}
+
+[[gnu::always_inline]] inline bool TRecordFile::AtEnd() {
+  if (!DirectlyOpen() || !BytesLeftExact()) [[unlikely]]
+    return AtEndThroughServices();
+  std::int32_t left = 0;
+  const IOCode code = system_->BytesLeft(handle_, left);
+  if (code == io_code::kNone && left >= std::int32_t{kRecordBytes}) [[likely]]
+    return false;
+  return AtEndAfterBytesLeft(code);
+}
 
 }  // namespace tf

@@ -1,5 +1,6 @@
 // EINTR retried in one place for the POSIX backend's calls: a call interrupted by a signal is
-// made again, so no caller ever sees EINTR.
+// made again, so no caller ever sees EINTR. Always inlined: the record operations make one call
+// each, and an out-of-line loop around it cost more than the rest of their own code.
 #pragma once
 
 #include <cerrno>
@@ -7,7 +8,7 @@
 namespace tf::posix {
 
 template <typename Call>
-auto RetryOnInterrupt(Call call) {
+[[gnu::always_inline]] inline auto RetryOnInterrupt(Call call) {
   decltype(call()) result;
   do {
     result = call();
