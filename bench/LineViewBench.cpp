@@ -1,8 +1,8 @@
 // Micro-benchmarks of Memo2's line view beside the stock text box with Memo1's layout, in one
 // process on the offscreen platform: the first paint of one long unbroken line of digits (as a
-// user's number without separators would give), and a screen reader's sentence query at the end
-// of a million-line listing. bench/compare and the docs read the figures; nothing here asserts
-// a speed.
+// user's number without separators would give), a run's million lines appended and painted, and
+// a screen reader's sentence query at the end of a million-line listing. bench/compare and the docs
+// read the figures; nothing here asserts a speed.
 #include <benchmark/benchmark.h>
 
 #include <QAccessible>
@@ -64,6 +64,22 @@ void TextBoxPaintsALongLine(benchmark::State& state) {
   }
 }
 
+// A run's listing: a million numbers appended in one go into the emptied view, then painted.
+void LineViewAppendsAMillionLines(benchmark::State& state) {
+  const auto window = ShownWindow();
+  tf::LineView view(window.get());
+  view.resize(kBoxSize);
+  view.show();
+  std::string lines;
+  for (long long i = 0; i < 1000000; ++i)
+    lines += std::to_string(i * 7919 % 100003 - 50000) + "\n";
+  for (auto _ : state) {
+    view.Clear();
+    view.AppendLines(lines);
+    PaintOnce(*view.viewport());
+  }
+}
+
 void SentenceAtTheEnd(benchmark::State& state) {
   const auto window = ShownWindow();
   tf::LineView view(window.get());
@@ -84,6 +100,7 @@ void SentenceAtTheEnd(benchmark::State& state) {
 
 BENCHMARK(LineViewPaintsALongLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextBoxPaintsALongLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LineViewAppendsAMillionLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(SentenceAtTheEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
