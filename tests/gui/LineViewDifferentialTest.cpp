@@ -118,10 +118,6 @@ constexpr Difference kTopRowOverAWrappedLine{
     "the top row over a wrapped line",
     "brought to the end past a wrapped line, the stock box draws its top row a pixel lower than "
     "the view"};
-constexpr Difference kTheScrollRange{
-    "the scroll range",
-    "a shown scroll bar goes by lines in the view, by rows in the stock box: over a wrapped line "
-    "its thumb at the end stands elsewhere"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kEmptyingEventsStock{
     "the events of emptying, stock",
@@ -254,7 +250,6 @@ constexpr Known kKnown[] = {
      "word before, inside lines", &kAPieceAgainStock},
     {Check::Answers, "empty lines,CJK,long unbroken line", "word before, line breaks",
      &kAPieceAgainStock},
-    {Check::State, "long unbroken line", "the scroll bar at its end", &kTheScrollRange},
     {Check::Events, "", "events of a run", &kEmptyingEventsStock},
     {Check::Events, "", "events of Ctrl+A", &kSelectAllWithoutACaretEventStock},
     {Check::Answers, "wrapped words,mixed directions", "word before, inside lines",
@@ -1234,27 +1229,33 @@ class LineViewDifferentialTest : public QObject {
     TF_COMPARE_BOXES(Check::Events, told[0], told[1]);
   }
 
-  // With a scroll bar asked for (the program asks for none): its thumb at the end shows the end
-  // of the text, as in the stock box.
-  void scrollBarAtItsEnd_data() {
+  // With a scroll bar asked for (the program asks for none): its range and page go by rows, and
+  // its thumb moved to the end, or halfway, shows the same rows as in the stock box.
+  void scrollBar_data() {
     QTest::addColumn<QString>("sample");
+    QTest::addColumn<double>("fraction");
     for (const char* sample : {"numbers", "long unbroken line", "empty lines"}) {
-      QTest::addRow("%s: the scroll bar at its end", sample) << QString::fromLatin1(sample);
+      QTest::addRow("%s: the scroll bar at its end", sample) << QString::fromLatin1(sample) << 1.0;
+      QTest::addRow("%s: the scroll bar halfway", sample) << QString::fromLatin1(sample) << 0.5;
     }
   }
-  void scrollBarAtItsEnd() {
+  void scrollBar() {
     QFETCH(QString, sample);
+    QFETCH(double, fraction);
     boxes_->Fill(SampleNamed(sample));
     BoxState states[2];
+    QString ranges[2];
     const QList<QWidget*> boxes = boxes_->Boxes();
     for (int i = 0; i < 2; ++i) {
       auto* area = static_cast<QAbstractScrollArea*>(boxes[i]);
       area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       QScrollBar& bar = *area->verticalScrollBar();
-      bar.setValue(bar.maximum());
+      ranges[i] = QStringLiteral("range to %1, page %2").arg(bar.maximum()).arg(bar.pageStep());
+      bar.setValue(static_cast<int>(fraction * bar.maximum()));
       states[i] = boxes_->StateOf(boxes[i]);
       states[i].caret = states[i].anchor = -1;  // only where it shows
     }
+    TF_COMPARE_BOXES(Check::State, ranges[0], ranges[1]);
     TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
   }
 

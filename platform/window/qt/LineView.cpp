@@ -110,6 +110,7 @@ void LineView::AppendLines(std::string_view lines) {
   store_.Append(lines);
   // The last line of the old text has grown, and its rows with it.
   cache_.erase(oldLastLine);
+  knownRows_.Forget(static_cast<std::size_t>(oldLastLine));
   TextChanged();
   if (QAccessible::isActive()) {
     QAccessibleTextInsertEvent inserted(this, static_cast<int>(oldCount), FromUtf8(lines));
@@ -133,6 +134,7 @@ void LineView::Clear() {
   }
   store_.Clear();
   cache_.clear();
+  knownRows_.Reset(1);
   topLine_ = 0;
   topRow_ = 0;
   anchor_ = caret_ = announcedCaret_ = announcedFirst_ = announcedLast_ = TextPlace{};
@@ -141,6 +143,7 @@ void LineView::Clear() {
 
 void LineView::TextChanged() {
   ++revision_;
+  knownRows_.Grow(static_cast<std::size_t>(LineCount()));
   characterCount_ = -1;
   const qsizetype last = LineCount() - 1;
   anchor_ = Clamped(anchor_);
@@ -184,6 +187,7 @@ void LineView::FollowWidthAndFont() {
   laidOutWidth_ = RowWidth();
   laidOutFont_ = font();
   cache_.clear();
+  knownRows_.Reset(static_cast<std::size_t>(LineCount()));
   oneRow_ = OneRowTestFor(font(), option_, false, TextLayoutWidth(laidOutWidth_, margin_));
   QTextLayout probe(QStringLiteral("0"), font(), viewport());
   probe.beginLayout();
@@ -236,6 +240,9 @@ QTextLayout& LineView::LayoutOf(qsizetype line) {
   LayOut(*layout);
   QTextLayout& laidOut = *layout;
   cache_[line].layout = std::move(layout);
+  if (knownRows_.Set(static_cast<std::size_t>(line),
+                     static_cast<std::uint32_t>(laidOut.lineCount())))
+    ScrollBarLater();
   return laidOut;
 }
 

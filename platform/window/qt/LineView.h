@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/window/DisplayLines.h"
+#include "platform/window/KnownRows.h"
 #include "platform/window/LineStore.h"
 
 class QMimeData;
@@ -165,6 +166,9 @@ class LineView : public QAbstractScrollArea {
   int RowsFromTopTo(TextPlace place);  // from the top of the view, which is above `place`
   void EnsureCaretVisible();
   void UpdateScrollBar();
+  // After a layout found a line's rows: the scroll bar follows once the event at hand is done,
+  // since it may not change while lines are walked.
+  void ScrollBarLater();
   // The caret to `to`, the anchor with it unless kept; the view follows the caret unless told not.
   void MoveCaret(TextPlace to, bool keepAnchor, bool follow = true);
   TextPlace AfterLine(qsizetype line) const;
@@ -191,6 +195,8 @@ class LineView : public QAbstractScrollArea {
   int laidOutWidth_ = -1;
   QFont laidOutFont_;
   std::unordered_map<qsizetype, CachedLine> cache_;
+  KnownRows knownRows_;  // what the scroll bar counts, as the stock box's counts
+  bool scrollBarLater_ = false;
 
   qsizetype topLine_ = 0;
   int topRow_ = 0;  // rows of topLine_ above the view

@@ -32,24 +32,49 @@ namespace tf {
 
 // ---- scrolling ------------------------------------------------------------------------------
 
-// The view scrolls by rows, but the scroll bar (when one is asked for) by lines, as the stock
-// box's does: a million lines keep a range in an int, and no line need be laid out for it.
+// The scroll bar (when a policy shows one) goes by rows, as the stock box's does, counting each
+// line it has not laid out as one row: a million lines need no layout for it, and each row it
+// finds is counted from then on. Its end shows the last scroll page, whose lines it lays out.
 void LineView::UpdateScrollBar() {
+  scrollBarLater_ = false;
   syncingScrollBar_ = true;
+  const int page = ScrollPageRows();
+  int rowsAtTheEnd = 0;
+  for (qsizetype line = LineCount() - 1; line >= 0 && rowsAtTheEnd < page; --line)
+    rowsAtTheEnd += RowCountOf(line);
+  rowsAtTheEnd = std::min(rowsAtTheEnd, page);
+  const auto asInt = [](std::uint64_t rows) {
+    return static_cast<int>(std::min<std::uint64_t>(rows, INT_MAX));
+  };
   QScrollBar& bar = *verticalScrollBar();
-  // Its end shows the last scroll page, as the stock box's does, not the last line alone.
-  const qsizetype last = std::max<qsizetype>(0, LineCount() - ScrollPageRows());
-  bar.setRange(0, static_cast<int>(std::min<qsizetype>(last, INT_MAX)));
-  bar.setPageStep(ScrollPageRows());
-  bar.setValue(static_cast<int>(std::min<qsizetype>(topLine_, INT_MAX)));
+  bar.setRange(0, asInt(knownRows_.Total() - static_cast<std::uint64_t>(rowsAtTheEnd)));
+  bar.setPageStep(rowsAtTheEnd);
+  bar.setValue(asInt(knownRows_.FirstRowOf(static_cast<std::size_t>(topLine_)) +
+                     static_cast<std::uint64_t>(topRow_)));
   syncingScrollBar_ = false;
+}
+
+void LineView::ScrollBarLater() {
+  if (scrollBarLater_ || syncingScrollBar_)
+    return;
+  scrollBarLater_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (scrollBarLater_)
+          UpdateScrollBar();
+      },
+      Qt::QueuedConnection);
 }
 
 void LineView::scrollContentsBy(int /*dx*/, int /*dy*/) {
   if (syncingScrollBar_)
     return;
-  topLine_ = verticalScrollBar()->value();
-  topRow_ = 0;
+  const auto [line, row] =
+      knownRows_.LineOfRow(static_cast<std::uint64_t>(verticalScrollBar()->value()));
+  topLine_ = static_cast<qsizetype>(line);
+  topRow_ = static_cast<int>(
+      std::min<std::uint64_t>(row, static_cast<std::uint64_t>(RowCountOf(topLine_) - 1)));
   viewport()->update();
 }
 
