@@ -1245,16 +1245,15 @@ class LineViewDifferentialTest : public QObject {
     boxes_->Fill(SampleNamed(sample));
     BoxState states[2];
     QString ranges[2];
-    const QList<QWidget*> boxes = boxes_->Boxes();
-    for (int i = 0; i < 2; ++i) {
-      auto* area = static_cast<QAbstractScrollArea*>(boxes[i]);
+    boxes_->ForEach([&](int i, QWidget* box) {
+      auto* area = static_cast<QAbstractScrollArea*>(box);
       area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       QScrollBar& bar = *area->verticalScrollBar();
       ranges[i] = QStringLiteral("range to %1, page %2").arg(bar.maximum()).arg(bar.pageStep());
       bar.setValue(static_cast<int>(fraction * bar.maximum()));
-      states[i] = boxes_->StateOf(boxes[i]);
+      states[i] = boxes_->StateOf(box);
       states[i].caret = states[i].anchor = -1;  // only where it shows
-    }
+    });
     TF_COMPARE_BOXES(Check::State, ranges[0], ranges[1]);
     TF_COMPARE_BOXES(Check::State, states[0].Describe(), states[1].Describe());
   }
