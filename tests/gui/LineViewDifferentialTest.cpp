@@ -114,10 +114,6 @@ constexpr Difference kArrowsInRightToLeftLines{
     "a wrapped row's end, and Right and Left from a line that starts with the run, take the view "
     "through the toolkit's visual steps of the line and the stock box through its cursor's, which "
     "part at the run"};
-constexpr Difference kTopRowOverAWrappedLine{
-    "the top row over a wrapped line",
-    "brought to the end past a wrapped line, the stock box draws its top row a pixel lower than "
-    "the view"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kEmptyingEventsStock{
     "the events of emptying, stock",
@@ -201,7 +197,6 @@ constexpr Known kKnown[] = {
     {Check::Painted, "Arabic,emoji,fallback fonts", "triple click, drag two rows down",
      &kRowsInFallbackFonts},
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
-    {Check::State, "long unbroken line", "at the end", &kTopRowOverAWrappedLine},
     {Check::State, "long unbroken line", "triple click, drag two rows down",
      &kAMouseSelectionScrolls},
     {Check::State, "long unbroken line", "drag out below, held still", &kAutoScrollWhileHeld},
@@ -1304,6 +1299,13 @@ class LineViewDifferentialTest : public QObject {
       QTest::addRow("%s: at the top", sample.name) << QString::fromLatin1(sample.name) << Presses{};
       QTest::addRow("%s: at the end", sample.name)
           << QString::fromLatin1(sample.name) << Presses{{Qt::Key_End, Qt::ControlModifier}};
+      // Moves down and up inside a wrapped line, each leaving a fraction of a pixel unscrolled.
+      QTest::addRow("%s: after PgDn x2, Ctrl+Up, Ctrl+Down", sample.name)
+          << QString::fromLatin1(sample.name)
+          << Presses{{Qt::Key_PageDown, {}},
+                     {Qt::Key_PageDown, {}},
+                     {Qt::Key_Up, Qt::ControlModifier},
+                     {Qt::Key_Down, Qt::ControlModifier}};
     }
   }
   void rowsAreDrawnAtTheStockBoxsHeight() {

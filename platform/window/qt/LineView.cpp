@@ -137,6 +137,7 @@ void LineView::Clear() {
   knownRows_.Reset(1);
   topLine_ = 0;
   topRow_ = 0;
+  ForgetTheFraction();
   anchor_ = caret_ = announcedCaret_ = announcedFirst_ = announcedLast_ = TextPlace{};
   TextChanged();
 }
@@ -151,6 +152,7 @@ void LineView::TextChanged() {
   if (topLine_ > last) {
     topLine_ = last;
     topRow_ = 0;
+    ForgetTheFraction();
   }
   UpdateScrollBar();
   viewport()->update();
@@ -196,6 +198,7 @@ void LineView::FollowWidthAndFont() {
   probe.endLayout();
   rowHeight_ = std::max<qreal>(1, row.height());
   topRow_ = 0;  // the top line's rows are others now
+  ForgetTheFraction();
   ++revision_;
   UpdateScrollBar();
   viewport()->update();
@@ -367,7 +370,7 @@ QRect LineView::CaretRect() {
 
 template <typename Visit>
 void LineView::ForEachShownLine(Visit visit) {
-  qreal top = TopMargin() - topRow_ * rowHeight_;
+  qreal top = -TopOffset();
   for (qsizetype line = topLine_; line < LineCount(); ++line) {
     QTextLayout& layout = LayoutOf(line);
     if (!visit(line, layout, top))

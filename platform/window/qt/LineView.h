@@ -160,6 +160,13 @@ class LineView : public QAbstractScrollArea {
   void ForEachShownLine(Visit visit);
   // Moves the top of the view by `rows` rows (negative: up), within the text; the rows moved.
   int ScrollRows(int rows);
+  int MoveTop(int rows);  // the same, as a step of a move that TopMoved() ends
+  // Where the view's top stands in the top line's layout, as the stock box's text stands: the
+  // nominal place of the top row, and the fraction of a pixel the moves so far left over.
+  qreal NominalTop(TextPlace lineAndRow);
+  qreal TopOffset() { return NominalTop(TextPlace{topLine_, topRow_}) + fraction_; }
+  void TopMoved();           // after a move of the top: the fraction, the scroll bar, a repaint
+  void ForgetTheFraction();  // the rows are others: the top as it is, at its nominal place
   bool CanScrollDown();
   // Rows from the top of the view to the end of the text, counted to one past `limit` at most.
   int RowsFromTop(int limit);
@@ -199,7 +206,9 @@ class LineView : public QAbstractScrollArea {
   bool scrollBarLater_ = false;
 
   qsizetype topLine_ = 0;
-  int topRow_ = 0;  // rows of topLine_ above the view
+  int topRow_ = 0;        // rows of topLine_ above the view
+  TextPlace settledTop_;  // the top (a line and a row of it) the fraction was settled for
+  qreal fraction_ = 0;
   TextPlace anchor_;
   TextPlace caret_;
   // The caret and selection as screen readers were last told of them.

@@ -75,7 +75,7 @@ void LineView::scrollContentsBy(int /*dx*/, int /*dy*/) {
   topLine_ = static_cast<qsizetype>(line);
   topRow_ = static_cast<int>(
       std::min<std::uint64_t>(row, static_cast<std::uint64_t>(RowCountOf(topLine_) - 1)));
-  viewport()->update();
+  TopMoved();
 }
 
 // Down only while more rows than a scroll page remain from the top: at the bottom the last row
@@ -99,6 +99,13 @@ int LineView::RowsFromTop(int limit) {
 }
 
 int LineView::ScrollRows(int rows) {
+  const int moved = MoveTop(rows);
+  if (moved != 0)
+    TopMoved();
+  return moved;
+}
+
+int LineView::MoveTop(int rows) {
   int moved = 0;
   for (; rows > 0 && CanScrollDown(); --rows, ++moved) {
     if (topRow_ + 1 < RowCountOf(topLine_)) {
@@ -116,11 +123,35 @@ int LineView::ScrollRows(int rows) {
       topRow_ = RowCountOf(topLine_) - 1;
     }
   }
-  if (moved != 0) {
-    UpdateScrollBar();
-    viewport()->update();
-  }
   return moved;
+}
+
+// The stock box scrolls its text by whole pixels, toward zero, toward the top row's nominal place
+// (the text area's top at the bottom of the text of the row above it, which is a fraction of a
+// pixel above that row's top where the row's height was rounded up), and keeps what it could not
+// scroll: a top row inside a wrapped line is drawn that fraction lower.
+qreal LineView::NominalTop(TextPlace lineAndRow) {
+  if (lineAndRow.column > 0)
+    return LayoutOf(lineAndRow.line).lineAt(lineAndRow.column - 1).naturalTextRect().bottom();
+  return lineAndRow.line == 0 ? -margin_ : 0;
+}
+
+void LineView::TopMoved() {
+  const TextPlace top{topLine_, topRow_};
+  if (top != settledTop_) {
+    // Less the whole rows between the two lines, which leave the fraction as it is: the scroll
+    // is up (positive) when the new top is above the old one.
+    const qreal moved = NominalTop(settledTop_) + fraction_ - NominalTop(top);
+    fraction_ = top > settledTop_ ? moved - std::ceil(moved) : moved - std::floor(moved);
+    settledTop_ = top;
+  }
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+void LineView::ForgetTheFraction() {
+  settledTop_ = TextPlace{topLine_, topRow_};
+  fraction_ = 0;
 }
 
 // As the stock box: a caret row whose bottom reaches the view's is brought up to be the last
@@ -140,10 +171,9 @@ void LineView::EnsureCaretVisible() {
       return;
     topLine_ = caretRow.line;
     topRow_ = caretRow.column;
-    ScrollRows(-(VisibleRows() - 1));
+    MoveTop(-(VisibleRows() - 1));
   }
-  UpdateScrollBar();
-  viewport()->update();
+  TopMoved();
 }
 
 // As the stock box's scroll bar takes a wheel: angles add up across events, three rows a notch
