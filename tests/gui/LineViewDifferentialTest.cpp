@@ -104,10 +104,6 @@ constexpr Difference kAMouseSelectionScrolls{
     "a line-wise drag scrolls",
     "a drag after a triple click on a wrapped line: the stock box scrolls to the caret at the "
     "line's end, the view keeps its place as it does for every other mouse selection"};
-constexpr Difference kAutoScrollWhileHeld{
-    "auto-scroll while held",
-    "both scroll a drag held out of the box on the same timer; over a long wrapped line the "
-    "selection the timer's steps reach ends a row apart"};
 constexpr Difference kArrowsInRightToLeftLines{
     "arrows over a direction change",
     "in a right-to-left line that holds a left-to-right run (a number, Latin letters), Left from "
@@ -199,7 +195,6 @@ constexpr Known kKnown[] = {
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
     {Check::State, "long unbroken line", "triple click, drag two rows down",
      &kAMouseSelectionScrolls},
-    {Check::State, "long unbroken line", "drag out below, held still", &kAutoScrollWhileHeld},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},
@@ -536,7 +531,11 @@ struct Step {
   int row = 0;
   double x = 0;
   Qt::KeyboardModifiers modifiers;
-  int milliseconds = 0;  // Hold: how long the button stays down without a move
+  // Hold: the button stays down without a move until the box has scrolled `rows` timer steps, or
+  // `milliseconds` have passed. By steps, not by time alone: each box's step costs its own time,
+  // so in the same time one may take a step more than the other.
+  int milliseconds = 0;
+  int rows = 0;
 };
 using Gesture = QList<Step>;
 
@@ -979,7 +978,7 @@ class LineViewDifferentialTest : public QObject {
          {{Step::Press, 1, 0.2, none},
           {Step::Move, 4, 0.5, none},
           {Step::Move, 12, 0.5, none},
-          {Step::Hold, 12, 0.5, none, 700},
+          {Step::Hold, 12, 0.5, none, 2000, 20},
           {Step::Release, 12, 0.5, none}}},
     };
     for (const Sample& sample : Samples()) {
@@ -1031,10 +1030,18 @@ class LineViewDifferentialTest : public QObject {
             QTest::mouseDClick(window, Qt::LeftButton, step.modifiers, inWindow(step));
             break;
           case Step::Hold: {
-            const int top = boxes_->StateOf(box).top;
-            QTest::qWait(step.milliseconds);
-            held[i] = boxes_->StateOf(box).top == top ? QStringLiteral("still while held")
-                                                      : QStringLiteral("scrolled while held");
+            // Each step scrolls a row, and the scroll bar follows the top row.
+            int steps = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(static_cast<QAbstractScrollArea*>(box)->verticalScrollBar(),
+                                 &QScrollBar::valueChanged, [&steps] { ++steps; });
+            static_cast<void>(
+                QTest::qWaitFor([&] { return steps >= step.rows; }, step.milliseconds));
+            QObject::disconnect(counting);
+            held[i] = steps == 0 ? QStringLiteral("still while held")
+                                 : QStringLiteral("%1 steps while held, then %2")
+                                       .arg(steps)
+                                       .arg(boxes_->StateOf(box).Describe());
             break;
           }
         }

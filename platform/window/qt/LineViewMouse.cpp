@@ -1,7 +1,8 @@
 // The line view's mouse, as the stock read-only box's: a click places the caret, Shift extends,
 // a drag selects by characters, after a double click by words and after a triple click by
 // lines; a drag held out of the view scrolls it on a timer; a press in the selection drags the
-// selection out as plain text. The mouse never scrolls the view to the caret.
+// selection out as plain text. Only a drag let go while the timer scrolls brings the caret into
+// view.
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -133,6 +134,12 @@ void LineView::AutoScroll() {
 void LineView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
+  // A drag let go out of the view brings the caret into view, as the stock box's does: the only
+  // mouse selection that scrolls to the caret.
+  if (autoScroll_.isActive() && event->source() == Qt::MouseEventNotSynthesized) {
+    autoScroll_.stop();
+    EnsureCaretVisible();
+  }
   autoScroll_.stop();
   if (dragStart_) {
     dragStart_.reset();
