@@ -541,5 +541,25 @@ TEST_P(Win32InjectedTest, PassesTheNumberThrough) {
 INSTANTIATE_TEST_SUITE_P(Win32, Win32InjectedTest, testing::ValuesIn(kInjectedCases),
                          test::RowName());
 
+BOOL WINAPI FailingLockFileEx(HANDLE, DWORD, DWORD, DWORD, DWORD, LPOVERLAPPED) {
+  return FALSE;
+}
+
+// A file system that keeps no byte-range locks takes the run unlocked, and the reason the
+// caller shows is the system's own text, as the POSIX backend gives it, not a bare number.
+TEST_F(Win32FileTest, LockThatTheFileSystemDoesNotKeepSaysWhy) {
+  Win32Calls calls = RealWin32Calls();
+  calls.lockFileEx = FailingLockFileEx;
+  calls.getLastError = InjectedLastError;
+  injectedError = ERROR_NOT_SUPPORTED;
+  Win32FileServices injected(calls);
+  DataFileLock lock;
+  ASSERT_EQ(injected.LockDataFile(dataFile_.c_str(), 0, lock), 0);
+  EXPECT_NE(lock.file, kNoFile);
+  EXPECT_FALSE(lock.Held());
+  EXPECT_EQ(lock.reason, SystemErrorText(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(injected.UnlockDataFile(lock), 0);
+}
+
 }  // namespace
 }  // namespace tf::win32

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -346,7 +345,7 @@ LockTry PosixFileServices::TryLock(FileHandle file, bool exclusive, bool wait) {
   // network file system without its lock service) is a system that keeps no lock there.
   if (errno == EWOULDBLOCK || errno == EACCES)
     return {LockTry::Outcome::Busy, {}};
-  return {LockTry::Outcome::NotKept, std::strerror(errno)};
+  return {LockTry::Outcome::NotKept, SystemErrorText(errno)};
 }
 
 void PosixFileServices::CloseQuietly(FileHandle file) {

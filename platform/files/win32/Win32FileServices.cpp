@@ -231,7 +231,7 @@ LockTry Win32FileServices::TryLock(FileHandle file, bool exclusive, bool wait) {
   if (failure == ERROR_LOCK_VIOLATION || (!wait && failure == ERROR_IO_PENDING))
     return {LockTry::Outcome::Busy, {}};
   // A file system that keeps no byte-range locks takes the run unlocked; the caller says so.
-  return {LockTry::Outcome::NotKept, "system error " + std::to_string(failure)};
+  return {LockTry::Outcome::NotKept, SystemErrorText(static_cast<int>(failure))};
 }
 
 void Win32FileServices::CloseQuietly(FileHandle file) const {
