@@ -100,10 +100,6 @@ constexpr Difference kRowsInFallbackFonts{
     "rows in fallback fonts",
     "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
     "fallback font its own height"};
-constexpr Difference kAMouseSelectionScrolls{
-    "a line-wise drag scrolls",
-    "a drag after a triple click on a wrapped line: the stock box scrolls to the caret at the "
-    "line's end, the view keeps its place as it does for every other mouse selection"};
 constexpr Difference kArrowsInRightToLeftLines{
     "arrows over a direction change",
     "in a right-to-left line that holds a left-to-right run (a number, Latin letters), Left from "
@@ -193,8 +189,6 @@ constexpr Known kKnown[] = {
     {Check::Painted, "Arabic,emoji,fallback fonts", "triple click, drag two rows down",
      &kRowsInFallbackFonts},
     {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
-    {Check::State, "long unbroken line", "triple click, drag two rows down",
-     &kAMouseSelectionScrolls},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},

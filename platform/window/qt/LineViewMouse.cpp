@@ -1,8 +1,8 @@
 // The line view's mouse, as the stock read-only box's: a click places the caret, Shift extends,
 // a drag selects by characters, after a double click by words and after a triple click by
 // lines; a drag held out of the view scrolls it on a timer; a press in the selection drags the
-// selection out as plain text. Only a drag let go while the timer scrolls brings the caret into
-// view.
+// selection out as plain text. Only a drag let go while the timer scrolls, and a line-wise drag
+// within its first line, bring the caret into view.
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -100,6 +100,13 @@ void LineView::SelectTo(QPoint point) {
       break;
     }
     case Selecting::Lines:
+      // Within the first line the stock box sets that line's selection again, which brings the
+      // caret at its end into view.
+      if (firstPieceStart_ <= place && place <= firstPieceEnd_) {
+        anchor_ = firstPieceStart_;
+        MoveCaret(firstPieceEnd_, true);
+        return;
+      }
       if (place < firstPieceStart_) {
         anchor_ = firstPieceEnd_;
         place.column = 0;
