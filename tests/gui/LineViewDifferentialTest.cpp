@@ -100,12 +100,6 @@ constexpr Difference kRowsInFallbackFonts{
     "rows in fallback fonts",
     "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
     "fallback font its own height"};
-constexpr Difference kArrowsInRightToLeftLines{
-    "arrows over a direction change",
-    "in a right-to-left line that holds a left-to-right run (a number, Latin letters), Left from "
-    "a wrapped row's end, and Right and Left from a line that starts with the run, take the view "
-    "through the toolkit's visual steps of the line and the stock box through its cursor's, which "
-    "part at the run"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kEmptyingEventsStock{
     "the events of emptying, stock",
@@ -157,7 +151,7 @@ constexpr Known kKnown[] = {
     {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+Right x2", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "Down x3", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "Down, Ctrl+Shift+Home", &kRowsInFallbackFonts},
-    {Check::Painted, "emoji,fallback fonts", "End, Left x2", &kRowsInFallbackFonts},
+    {Check::Painted, "Arabic,emoji,fallback fonts", "End, Left x2", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3, PgUp", &kRowsInFallbackFonts},
@@ -188,7 +182,6 @@ constexpr Known kKnown[] = {
     {Check::Painted, "Arabic,emoji,fallback fonts", "triple click", &kRowsInFallbackFonts},
     {Check::Painted, "Arabic,emoji,fallback fonts", "triple click, drag two rows down",
      &kRowsInFallbackFonts},
-    {Check::State, "Hebrew,Arabic", "End, Left x2", &kArrowsInRightToLeftLines},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},
@@ -246,11 +239,6 @@ constexpr Known kKnown[] = {
     {Check::Answers, "wrapped words,mixed directions", "line before, inside lines",
      &kAPieceAgainStock},
     {Check::Answers, "wrapped words,mixed directions", "line after, the start", &kAPieceAgainStock},
-    {Check::State, "mixed directions", "Right x3", &kArrowsInRightToLeftLines},
-    {Check::State, "mixed directions", "Shift+Right x3", &kArrowsInRightToLeftLines},
-    {Check::State, "mixed directions", "End, Left x2", &kArrowsInRightToLeftLines},
-    {Check::State, "mixed directions", "Right, Up on the first row", &kArrowsInRightToLeftLines},
-    {Check::State, "mixed directions", "Right, PgUp on the first page", &kArrowsInRightToLeftLines},
     {Check::Painted, "mixed directions", "", &kRowsInFallbackFonts},
 };
 

@@ -1,6 +1,6 @@
-// The line view's caret and selection: where the caret's motions take it (characters and words as
-// drawn, rows keeping the caret's x, pages keeping its place in the view) and what screen readers
-// are told of them.
+// The line view's caret and selection: where the caret's motions take it (characters and words in
+// the line's direction, rows keeping the caret's x, pages keeping its place in the view) and what
+// screen readers are told of them.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -92,8 +92,9 @@ void LineView::MoveCaret(TextPlace to, bool keepAnchor, bool follow) {
   SelectionChanged();
 }
 
-// Left and Right move as the text is drawn, as the stock box's do: in a right-to-left line Left
-// goes on in the text. Past either end of a line, on to the next or previous line in the text.
+// Left and Right move in the text by the line's direction, as the stock box's cursor does: in a
+// right-to-left line Left goes on in the text, a left-to-right run in it (a number) included,
+// and Right goes back. Past either end of a line, on to the next or previous line in the text.
 TextPlace LineView::Moved(TextPlace from, int key, bool byWord) {
   QTextLayout& layout = LayoutOf(from.line);
   const bool rightToLeft = layout.text().isRightToLeft();
@@ -103,8 +104,7 @@ TextPlace LineView::Moved(TextPlace from, int key, bool byWord) {
     column = forward ? layout.nextCursorPosition(column, QTextLayout::SkipWords)
                      : layout.previousCursorPosition(column, QTextLayout::SkipWords);
   } else {
-    column = key == Qt::Key_Right ? layout.rightCursorPosition(column)
-                                  : layout.leftCursorPosition(column);
+    column = forward ? layout.nextCursorPosition(column) : layout.previousCursorPosition(column);
   }
   if (column != from.column)
     return TextPlace{from.line, column};
