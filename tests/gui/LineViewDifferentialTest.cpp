@@ -95,11 +95,12 @@ struct Difference {
   const char* reason;
 };
 
-// Still to be changed in the view:
-constexpr Difference kRowsInFallbackFonts{
-    "rows in fallback fonts",
-    "the view gives every row the height of a row of \"0\"; the stock box gives a row in a "
-    "fallback font its own height"};
+// Still to be found in the view:
+constexpr Difference kTheCaretsDirectionMark{
+    "the caret's direction mark in a line of both directions",
+    "after a Shift+click into a right-to-left line that holds left-to-right runs, a few pixels "
+    "around the caret's mark of direction differ; not yet found why: both lay the line out with "
+    "the same text option and cursor move style, and the rows, caret and selection are the same"};
 // Where the stock box is plainly wrong, and the view answers as a user expects:
 constexpr Difference kEmptyingEventsStock{
     "the events of emptying, stock",
@@ -131,57 +132,7 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Alt+Down", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Alt+Right, Alt+Left", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+A", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+Down x2", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Alt+Up", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Ctrl+Shift+Left x2",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Ctrl+Up", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Down on the last row",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Shift+Home, Shift+Up",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+End, Shift+Left, PgDn on the last page",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts",
-     "Ctrl+End, Shift+Left, Shift+Down on the last row", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Ctrl+Right x2", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Down x3", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Down, Ctrl+Shift+Home", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "End, Left x2", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "PgDn x3, PgUp", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Return, Escape, a digit",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Right x3", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Right x4, Home", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Right, PgUp on the first page",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Right, Up on the first row",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+Down x3", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+End", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+PgDn", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+Right x3", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Shift+click", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Space", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "Space, Shift+Space", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 1", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "click on row 8", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "double click at the start",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "double click in the middle",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "double click, drag a row down",
-     &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "drag three rows down", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "triple click", &kRowsInFallbackFonts},
-    {Check::Painted, "Arabic,emoji,fallback fonts", "triple click, drag two rows down",
-     &kRowsInFallbackFonts},
+    {Check::Painted, "mixed directions", "Shift+click", &kTheCaretsDirectionMark},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "no boundary before, the start", &kBeforeTheStartStock},
@@ -239,7 +190,6 @@ constexpr Known kKnown[] = {
     {Check::Answers, "wrapped words,mixed directions", "line before, inside lines",
      &kAPieceAgainStock},
     {Check::Answers, "wrapped words,mixed directions", "line after, the start", &kAPieceAgainStock},
-    {Check::Painted, "mixed directions", "", &kRowsInFallbackFonts},
 };
 
 // Kept for the test function's life: QtTest holds the pointer of an expected failure's comment.

@@ -215,11 +215,16 @@ void LineView::LayOut(QTextLayout& layout) const {
   layout.setTextOption(option);
   const qreal width = TextLayoutWidth(laidOutWidth_, margin_);
   layout.beginLayout();
-  int index = 0;
+  // Each row as high as its own fonts need, as the stock box stacks them: a row in a fallback
+  // font may be higher than a row of digits.
+  qreal y = 0;
   for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
     row.setLeadingIncluded(true);
     row.setLineWidth(width);
-    row.setPosition(QPointF(0, index++ * rowHeight_));
+    row.setPosition(QPointF(0, y));
+    y += row.height();
+    if (row.leading() < 0)
+      y += std::ceil(row.leading());
   }
   layout.endLayout();
 }
@@ -247,6 +252,11 @@ QTextLayout& LineView::LayoutOf(qsizetype line) {
                      static_cast<std::uint32_t>(laidOut.lineCount())))
     ScrollBarLater();
   return laidOut;
+}
+
+qreal LineView::HeightOf(const QTextLayout& layout) {
+  const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+  return last.y() + last.height();
 }
 
 int LineView::RowCountOf(qsizetype line) {
@@ -295,7 +305,7 @@ void LineView::paintEvent(QPaintEvent* event) {
   ForEachShownLine([&](qsizetype line, QTextLayout& layout, qreal top) {
     if (top >= viewport()->height())
       return false;
-    if (top + layout.lineCount() * rowHeight_ >= clip.top()) {
+    if (top + HeightOf(layout) >= clip.top()) {
       QList<QTextLayout::FormatRange> ranges;
       if (first != last && first.line <= line && line <= last.line) {
         // A selection that goes on past the line holds its break, which the layout draws as
@@ -375,17 +385,18 @@ void LineView::ForEachShownLine(Visit visit) {
     QTextLayout& layout = LayoutOf(line);
     if (!visit(line, layout, top))
       return;
-    top += layout.lineCount() * rowHeight_;
+    top += HeightOf(layout);
   }
 }
 
 TextPlace LineView::PlaceAtPoint(QPoint point) {
   TextPlace place = End();
   ForEachShownLine([&](qsizetype line, QTextLayout& layout, qreal top) {
-    if (point.y() >= top + layout.lineCount() * rowHeight_ && line + 1 < LineCount())
+    if (point.y() >= top + HeightOf(layout) && line + 1 < LineCount())
       return true;
-    const int row = std::clamp(static_cast<int>(std::floor((point.y() - top) / rowHeight_)), 0,
-                               layout.lineCount() - 1);
+    int row = 0;
+    while (row + 1 < layout.lineCount() && point.y() >= top + layout.lineAt(row + 1).y())
+      ++row;
     place = TextPlace{line, layout.lineAt(row).xToCursor(point.x() - margin_)};
     return false;
   });
@@ -404,7 +415,7 @@ QRect LineView::CharacterRect(TextPlace place) {
       const qreal x = row.cursorToX(place.column);
       const int next = layout.nextCursorPosition(place.column);
       const qreal right = next > place.column ? row.cursorToX(next) : x + 1;
-      rect = QRectF(margin_ + x, top + row.y(), right - x, rowHeight_).toAlignedRect();
+      rect = QRectF(margin_ + x, top + row.y(), right - x, row.height()).toAlignedRect();
     }
     return false;
   });

@@ -153,6 +153,7 @@ class LineView : public QAbstractScrollArea {
   void LayOut(QTextLayout& layout) const;
   QTextLayout& LayoutOf(qsizetype line);
   int RowCountOf(qsizetype line);
+  static qreal HeightOf(const QTextLayout& layout);  // from its first row's top to its last's end
   int RowOf(TextPlace place);
   // Calls `visit(line, layout, top)` for each line from the top of the view on, `top` the
   // viewport y of its first row, until `visit` returns false or the text ends.
