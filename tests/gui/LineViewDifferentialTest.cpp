@@ -73,11 +73,27 @@ const QList<Sample>& Samples() {
   return samples;
 }
 
+// Rows in fallback fonts among rows of digits, more than a page of them: for the keys alone,
+// which page by the view's height.
+const Sample& TallRows() {
+  static const Sample sample = [] {
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) {
+      lines << (i % 3 == 0 ? QStringLiteral("😀 %1 مرحبا").arg(i) : QString::number(i));
+    }
+    return Sample{"tall rows", lines};
+  }();
+  return sample;
+}
+
 const Sample& SampleNamed(const QString& name) {
   for (const Sample& sample : Samples()) {
     if (name == QLatin1String(sample.name)) {
       return sample;
     }
+  }
+  if (name == QLatin1String(TallRows().name)) {
+    return TallRows();
   }
   qFatal("no sample %s", qPrintable(name));
 }
@@ -95,6 +111,11 @@ struct Difference {
   const char* reason;
 };
 
+// Still to be changed in the view:
+constexpr Difference kPagesOverTallRows{
+    "pages over rows of other heights",
+    "the stock box pages by the view's height in pixels, the view by its height in rows of a "
+    "\"0\": over rows in a fallback font, which are higher, the view pages further"};
 // Still to be found in the view:
 constexpr Difference kTheCaretsDirectionMark{
     "the caret's direction mark in a line of both directions",
@@ -132,6 +153,10 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
+    {Check::State, "tall rows", "PgDn", &kPagesOverTallRows},
+    {Check::State, "tall rows", "Shift+PgDn", &kPagesOverTallRows},
+    {Check::State, "tall rows", "Space", &kPagesOverTallRows},
+    {Check::State, "tall rows", "Ctrl+End, Shift+Left, PgDn on the last page", &kPagesOverTallRows},
     {Check::Painted, "mixed directions", "Shift+click", &kTheCaretsDirectionMark},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},
@@ -787,7 +812,7 @@ class LineViewDifferentialTest : public QObject {
         {"Return, Escape, a digit",
          {{Qt::Key_Return, none}, {Qt::Key_Escape, none}, {Qt::Key_5, none}}},
     };
-    for (const Sample& sample : Samples()) {
+    for (const Sample& sample : Samples() + QList<Sample>{TallRows()}) {
       for (const auto& sequence : sequences) {
         QTest::addRow("%s: %s", sample.name, sequence.name)
             << QString::fromLatin1(sample.name) << sequence.presses;
