@@ -111,11 +111,6 @@ struct Difference {
   const char* reason;
 };
 
-// Still to be changed in the view:
-constexpr Difference kPagesOverTallRows{
-    "pages over rows of other heights",
-    "the stock box pages by the view's height in pixels, the view by its height in rows of a "
-    "\"0\": over rows in a fallback font, which are higher, the view pages further"};
 // Still to be found in the view:
 constexpr Difference kTheCaretsDirectionMark{
     "the caret's direction mark in a line of both directions",
@@ -153,10 +148,6 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {Check::State, "tall rows", "PgDn", &kPagesOverTallRows},
-    {Check::State, "tall rows", "Shift+PgDn", &kPagesOverTallRows},
-    {Check::State, "tall rows", "Space", &kPagesOverTallRows},
-    {Check::State, "tall rows", "Ctrl+End, Shift+Left, PgDn on the last page", &kPagesOverTallRows},
     {Check::Painted, "mixed directions", "Shift+click", &kTheCaretsDirectionMark},
     {Check::Answers, "", "character before, the start", &kBeforeTheStartStock},
     {Check::Answers, "", "line before, the start", &kBeforeTheStartStock},

@@ -143,17 +143,33 @@ TextPlace LineView::RowMoved(TextPlace from, int rows) {
   return TextPlace{at.line, target.xToCursor(wantedX_)};
 }
 
-// A page key as the stock box's: the view moves down by the rows it shows whole, or up by its
-// height in rows, but not down where the rest of the text shows whole already. The rows moved
-// (negative: up), or none when that last page is shown.
+// A page key as the stock box's: the view moves down by the rows it shows whole (each as high as
+// it is drawn), or up by its height in rows, but not down where the rest of the text shows whole
+// already. The rows moved (negative: up), or none when that last page is shown.
 std::optional<int> LineView::PageScrolled(bool down) {
   if (!down)
     return ScrollRows(-VisibleRows());
-  const qreal shown = viewport()->height() - TopMargin();
-  const int shownWhole = static_cast<int>(shown / rowHeight_);
-  if (RowsFromTop(shownWhole) * rowHeight_ + margin_ <= shown)
-    return std::nullopt;
-  return ScrollRows(shownWhole);
+  // Down to the first row whose text ends below the view, each row as high as it is drawn.
+  const qreal bottom = viewport()->height();
+  int rows = -topRow_;
+  qreal top = -TopOffset();
+  for (qsizetype line = topLine_; line < LineCount(); ++line) {
+    QTextLayout& layout = LayoutOf(line);
+    const bool last = line + 1 == LineCount();
+    if (top + HeightOf(layout) + (last ? margin_ : 0) <= bottom) {
+      if (last)
+        return std::nullopt;
+      rows += layout.lineCount();
+      top += HeightOf(layout);
+      continue;
+    }
+    int row = 0;
+    while (row + 1 < layout.lineCount() &&
+           top + layout.lineAt(row).naturalTextRect().bottom() <= bottom)
+      ++row;
+    return ScrollRows(rows + row);
+  }
+  return std::nullopt;
 }
 
 // The caret goes to the row at its place in the view after the page: down, the first whose top
