@@ -131,7 +131,7 @@ IOCode TracingFileServices::LockDataFile(const char* name, const LockRequest& re
   return code;
 }
 
-IOCode TracingFileServices::UnlockDataFile(const DataFileLock& lock) {
+IOCode TracingFileServices::UnlockDataFile(DataFileLock& lock) {
   const IOCode code = inner_.UnlockDataFile(lock);
   if (!pendingLock_.empty()) {  // the run stopped before it used the file: nothing to trace
     pendingLock_.clear();

@@ -28,7 +28,7 @@ class TracingFileServices final : public FileServices {
   IOCode BytesLeft(FileHandle file, std::int32_t& left) override;
   IOCode Close(FileHandle file) override;
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
-  IOCode UnlockDataFile(const DataFileLock& lock) override;
+  IOCode UnlockDataFile(DataFileLock& lock) override;
   // Prints what is still held back: a lock whose wait ran out, when the run ends there.
   void Finish();
 

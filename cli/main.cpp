@@ -208,9 +208,30 @@ void CheckDataFileHoldsRecords(const tf::DataFileLock& dataFile, const tf::cli::
   }
 }
 
+// Why the empty data file that a failed run made is left, once the run's release has said so;
+// told after the run's own failure, which the user must see first. Its room is taken before the
+// run, as the release's callback must not raise: a longer reason is cut to it.
+class MadeFileLeft {
+ public:
+  MadeFileLeft() { reason_.reserve(kRoom); }
+  void Remember(std::string_view reason) noexcept {
+    reason_.assign(reason.substr(0, reason_.capacity()));
+  }
+  void Tell(const tf::cli::Options& options) const {
+    if (!reason_.empty())
+      Complain({options.dataPath, ": cannot remove the empty file this run made: ", reason_});
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 256;
+  std::string reason_;
+};
+
 // How the companion waits for another run on its data file, what it says meanwhile, and what
-// it checks of the file once it holds it; `input` is nullptr for a listing, which reads none.
-tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText* input) {
+// it checks of the file once it holds it; `input` and `left` are nullptr for a listing, which
+// reads none and makes no file.
+tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::InputText* input,
+                               MadeFileLeft* left) {
   tf::RunLockOptions lock;
   lock.request.waitMilliseconds = options.lockWaitMilliseconds;
   lock.request.onWaiting = [&options] {
@@ -225,6 +246,11 @@ tf::RunLockOptions LockOptions(const tf::cli::Options& options, const tf::cli::I
     if (input != nullptr)  // a listing reports a partial record after the whole ones
       CheckDataFileHoldsRecords(dataFile, options);
   };
+  if (left != nullptr) {
+    lock.onMadeFileLeft = [left](std::string_view /*name*/, std::string_view reason) noexcept {
+      left->Remember(reason);
+    };
+  }
   return lock;
 }
 
@@ -254,7 +280,8 @@ int List(const tf::cli::Options& options) {
   tf::cli::StreamOutputLines output(stdout, "standard output");
   std::int64_t partial = 0;
   try {
-    partial = tf::ListDataFile(file, output, options.dataPath, LockOptions(options, nullptr));
+    partial =
+        tf::ListDataFile(file, output, options.dataPath, LockOptions(options, nullptr, nullptr));
   } catch (const DataFileRefused& error) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
@@ -271,7 +298,7 @@ int List(const tf::cli::Options& options) {
 
 // Runs the transform; a failure is reported in the form compilers use, naming what it is about:
 // the data file for a record operation, the input's name and line for a line that is not a number.
-int Run(const tf::cli::Options& options) {
+int RunAndReport(const tf::cli::Options& options, MadeFileLeft& left) {
   HintAtTerminalInput(options);
   // The input is opened first, so a bad FILE leaves the data file untouched.
   std::unique_ptr<tf::cli::InputText> opened = tf::cli::OpenInputLines(options.inputPath);
@@ -280,7 +307,8 @@ int Run(const tf::cli::Options& options) {
   tf::TRecordFile file(ServicesFor(options, tracing));
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {
-    tf::RunTransform(file, input, output, options.dataPath, LockOptions(options, opened.get()));
+    tf::RunTransform(file, input, output, options.dataPath,
+                     LockOptions(options, opened.get(), &left));
   } catch (const DataFileRefused& error) {
     return UsageError(error.Message());
   } catch (const tf::EInOutError& error) {
@@ -293,6 +321,34 @@ int Run(const tf::cli::Options& options) {
   }
   output.Finish();
   return kSuccess;
+}
+
+// Reports the error being handled that no step caught (called inside a catch block).
+int FailOnEscapedError() {
+  try {
+    throw;
+  } catch (const tf::Exception& error) {
+    return Fail({error.Message()});
+  } catch (const std::bad_alloc&) {
+    return Fail({"out of memory"});
+  } catch (const std::length_error&) {  // a line longer than a string can hold
+    return Fail({"out of memory"});
+  } catch (const std::exception& error) {
+    return Fail({error.what()});
+  }
+}
+
+// The run, then a warning of a data file it made and left, whatever ended the run.
+int Run(const tf::cli::Options& options) {
+  MadeFileLeft left;
+  int status = kFailure;
+  try {
+    status = RunAndReport(options, left);
+  } catch (...) {
+    status = FailOnEscapedError();
+  }
+  left.Tell(options);
+  return status;
 }
 
 int Act(const tf::cli::Options& options) {
@@ -320,13 +376,7 @@ int main(int argc, char** argv) {
   tf::files::PrepareProcess();
   try {
     return Act(tf::cli::ParseCommandLine(argc, argv));
-  } catch (const tf::Exception& error) {
-    return Fail({error.Message()});
-  } catch (const std::bad_alloc&) {
-    return Fail({"out of memory"});
-  } catch (const std::length_error&) {  // a line longer than a string can hold
-    return Fail({"out of memory"});
-  } catch (const std::exception& error) {
-    return Fail({error.what()});
+  } catch (...) {
+    return FailOnEscapedError();
   }
 }

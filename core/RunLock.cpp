@@ -6,7 +6,7 @@
 
 namespace tf {
 RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse use)
-    : services_(file.Services()) {
+    : services_(file.Services()), onMadeFileLeft_(options.onMadeFileLeft) {
   LockRequest request = options.request;
   request.quietMilliseconds = kQuietLockWaitMilliseconds;
   request.use = use;
@@ -21,16 +21,23 @@ RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse u
     try {
       options.checkDataFile(lock_);
     } catch (...) {
-      static_cast<void>(services_.UnlockDataFile(lock_));
+      Release();
       throw;
     }
   }
 }
 
-// Not reported: the run's work is done or has already failed, and the system releases the lock
-// with its descriptor or handle at the latest when the process ends.
 RunLock::~RunLock() {
+  Release();
+}
+
+// A release or close that fails is not reported: the run's work is done or has already failed,
+// and the system releases the lock with its descriptor or handle at the latest when the process
+// ends. A file left behind is the caller's to tell.
+void RunLock::Release() noexcept {
   static_cast<void>(services_.UnlockDataFile(lock_));
+  if (!lock_.notRemovedBecause.empty() && onMadeFileLeft_)
+    onMadeFileLeft_(lock_.madeAs, lock_.notRemovedBecause);
 }
 
 }  // namespace tf

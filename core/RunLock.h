@@ -34,6 +34,10 @@ struct RunLockOptions {
   // check may read (the services' Seek and Read) to see what the file holds; may raise to stop
   // the run.
   std::function<void(const DataFileLock& dataFile)> checkDataFile;
+  // Called when the run failed before its create and the empty data file that the lock's open
+  // made could not be removed again: the file is left under `name`, `reason` is the system's.
+  // The run's own failure is on its way to the caller meanwhile, so this must not raise.
+  std::function<void(std::string_view name, std::string_view reason)> onMadeFileLeft;
 };
 
 // Held from before the create to the end of the listing: a second run waits at its start until
@@ -57,8 +61,12 @@ class RunLock {
   void KeepDataFile() noexcept { lock_.madeAs.clear(); }
 
  private:
+  // Releases the lock, and tells onMadeFileLeft of a made file that could not be removed.
+  void Release() noexcept;
+
   FileServices& services_;
   DataFileLock lock_;
+  std::function<void(std::string_view name, std::string_view reason)> onMadeFileLeft_;
 };
 
 }  // namespace tf

@@ -28,9 +28,10 @@ std::int64_t ListDataFile(TRecordFile& file, OutputLines& output, std::string_vi
                           const RunLockOptions& lockOptions);
 
 // The command as the window runs it: on DataFile() and "File.dat", waiting for another run on
-// that file no longer than kWindowLockWaitMilliseconds.
-inline void RunTransform(InputLines& input, OutputLines& output) {
-  RunTransform(DataFile(), input, output);
+// that file no longer than kWindowLockWaitMilliseconds (the window's `lockOptions` keep it).
+inline void RunTransform(InputLines& input, OutputLines& output,
+                         const RunLockOptions& lockOptions = {}) {
+  RunTransform(DataFile(), input, output, kDataFileName, lockOptions);
 }
 
 }  // namespace tf

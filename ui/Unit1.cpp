@@ -2,10 +2,28 @@
 // command when Button1 is clicked.
 #include "ui/Unit1.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "core/Transform.h"
 #include "ui/MemoLines.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The box shows the run's own failure and nothing else; an empty data file the failed run made
+// and could not remove again is told on standard error, where the program writes its other
+// diagnostics (a window system that cannot start). Written without building a string: the run's
+// failure is on its way out meanwhile.
+void TellOfMadeFileLeft(std::string_view name, std::string_view reason) noexcept {
+  std::fprintf(stderr, "typed-files: %.*s: cannot remove the empty file this run made: %.*s\n",
+               static_cast<int>(name.size()), name.data(), static_cast<int>(reason.size()),
+               reason.data());
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 TForm1::TForm1()
     : tf::TForm("Unit1",
@@ -20,5 +38,7 @@ TForm1::TForm1()
 void TForm1::Button1Click(tf::TComponent& /*sender*/) {
   tf::MemoInputLines input(Memo1->Lines());
   tf::MemoOutputLines output(Memo2->Lines());
-  tf::RunTransform(input, output);
+  tf::RunLockOptions lockOptions;
+  lockOptions.onMadeFileLeft = TellOfMadeFileLeft;
+  tf::RunTransform(input, output, lockOptions);
 }

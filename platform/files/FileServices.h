@@ -42,6 +42,9 @@ struct DataFileLock {
   // there. Until the run's create takes the file over (and clears this), UnlockDataFile removes
   // the file again while that name still reaches it, it is still empty and the lock is held.
   std::string madeAs;
+  // Set by UnlockDataFile when that removal could not be made: why, in the system's words. The
+  // empty file is then left under `madeAs`.
+  std::string notRemovedBecause;
 };
 
 inline constexpr std::int32_t kWaitForever = -1;
@@ -141,8 +144,10 @@ class FileServices {
   // RunLockFlow.h.
   virtual IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) = 0;
   // Removes a file the lock made and no create took over (DataFileLock::madeAs), releases the
-  // lock and closes its file; does nothing for a lock without a file.
-  virtual IOCode UnlockDataFile(const DataFileLock& lock) = 0;
+  // lock and closes its file; does nothing for a lock without a file. A removal that cannot be
+  // made fails nothing: the lock is released and its file closed all the same, and
+  // `lock.notRemovedBecause` says why the file is left. The code is the release's or the close's.
+  virtual IOCode UnlockDataFile(DataFileLock& lock) = 0;
 };
 
 // The backend of the operating system the program was built for.

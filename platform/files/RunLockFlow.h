@@ -36,7 +36,9 @@ struct LockTry {
 //   Close         closes the file, which releases a lock still held on it; CloseQuietly does so
 //                 on a path that has failed already, reporting nothing
 //   ReleaseLock   releases a held lock before the close (nothing where the close does it)
-//   RemoveMadeFile removes the file the lock's open made (DataFileLock::madeAs), if still its own
+//   RemoveMadeFile removes the file the lock's open made (DataFileLock::madeAs), if still its own;
+//                 gives why it could not, in the system's words, or nothing when it was removed or
+//                 the name no longer reaches that empty file
 template <typename Backend>
 concept RunLockBackend = requires(Backend backend, const char* name, const LockRequest& request,
                                   const DataFileLock& lock, FileHandle file, FileHandle& opened,
@@ -48,7 +50,7 @@ concept RunLockBackend = requires(Backend backend, const char* name, const LockR
   { backend.Close(file) } -> std::same_as<IOCode>;
   backend.CloseQuietly(file);
   { backend.ReleaseLock(lock) } -> std::same_as<IOCode>;
-  backend.RemoveMadeFile(lock);
+  { backend.RemoveMadeFile(lock) } -> std::same_as<std::string>;
 };
 
 // A backend's file in the lock's flow: closed when it goes out of scope, unless handed on.
@@ -128,15 +130,15 @@ IOCode LockDataFileWith(Backend& backend, const char* name, const LockRequest& r
 }
 
 // FileServices::UnlockDataFile over `backend`'s primitives: a file the lock made and no create
-// took over is removed while the lock still keeps every other run off it; the close releases
-// what the release left.
+// took over is removed while the lock still keeps every other run off it, and where that cannot
+// be done the lock says why; the close releases what the release left.
 template <RunLockBackend Backend>
-IOCode UnlockDataFileWith(Backend& backend, const DataFileLock& lock) {
+IOCode UnlockDataFileWith(Backend& backend, DataFileLock& lock) {
   if (lock.state == DataFileLock::State::None)
     return io_code::kNone;
   if (lock.state == DataFileLock::State::Held) {
     if (!lock.madeAs.empty())
-      backend.RemoveMadeFile(lock);
+      lock.notRemovedBecause = backend.RemoveMadeFile(lock);
     if (const IOCode code = backend.ReleaseLock(lock); code != io_code::kNone) {
       backend.CloseQuietly(lock.file);  // which releases the lock all the same
       return code;

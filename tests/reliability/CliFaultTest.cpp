@@ -201,6 +201,16 @@ const CliFaultRow kCliFaults[] = {
      "typed-files-cli: File.dat: cannot lock: No locks available; another run may mix its "
      "records with this one\n",
      "9\n6\n6\n1\n7\n", kSmallRecords},
+    // The run fails at its create (ftruncate answers EIO) and the empty file its lock made cannot
+    // be removed (unlink answers EACCES): the run's own failure first, with its own reason, then
+    // one warning that names the file left and why. Catches a removal that fails without a word.
+    {"MadeFileCannotBeRemoved",
+     "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" LD_PRELOAD=\"$NO_REMOVAL\" "
+     "\"$CLI\" small.txt >out 2>err; echo $? >status",
+     false, 1,
+     "typed-files-cli: File.dat: I/O error 1117. (Input/output error)\n"
+     "typed-files-cli: File.dat: cannot remove the empty file this run made: Permission denied\n",
+     "", Bytes{}},
 };
 
 // A fresh folder with the inputs and a copy of the program; runs a row's script in it.
@@ -224,7 +234,8 @@ class CliFolder : public TemporaryDirectoryTest {
     ProgramRun run;
     run.command = {"/bin/sh", "-c", row.script};
     run.environment = {"CLI=./typed-files-cli", std::string("NO_LOCKS=") + TF_NO_LOCKS_PATH,
-                       std::string("NO_TMPFILE=") + TF_NO_TMPFILE_PATH};
+                       std::string("NO_TMPFILE=") + TF_NO_TMPFILE_PATH,
+                       std::string("NO_REMOVAL=") + TF_NO_REMOVAL_PATH};
     run.folder = dir_.Path();
     run.unprivileged = row.unprivileged;
     const ProgramResult shell = RunProgram(run);

@@ -119,7 +119,7 @@ IOCode ScriptedFileServices::LockDataFile(const char* name, const LockRequest& r
 }
 
 // As with Close, the lock is released all the same, so the test leaves nothing held.
-IOCode ScriptedFileServices::UnlockDataFile(const DataFileLock& lock) {
+IOCode ScriptedFileServices::UnlockDataFile(DataFileLock& lock) {
   const FileFault* fault = Next(FileOperation::Unlock);
   const IOCode code = inner_.UnlockDataFile(lock);
   return fault && fault->code != 0 ? fault->code : code;

@@ -63,7 +63,7 @@ class ScriptedFileServices final : public FileServices {
   IOCode BytesLeft(FileHandle file, std::int32_t& left) override;
   IOCode Close(FileHandle file) override;
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
-  IOCode UnlockDataFile(const DataFileLock& lock) override;
+  IOCode UnlockDataFile(DataFileLock& lock) override;
 
  private:
   struct Action {

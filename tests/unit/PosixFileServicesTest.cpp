@@ -15,8 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "core/Exception.h"
+#include "core/RecordFile.h"
+#include "core/Transform.h"
 #include "platform/files/FailureReason.h"
 #include "platform/files/posix/PosixFileServices.h"
 #include "tests/support/FileBytes.h"
@@ -25,7 +29,9 @@
 #include "tests/support/PosixCallScript.h"
 #include "tests/support/RowName.h"
 #include "tests/support/RunLockByte.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/VectorLines.h"
 
 namespace tf::test {
 namespace {
@@ -551,6 +557,65 @@ TEST_P(MadeFile, IsRemovedByTheReleaseOnlyWhileItIsStillTheLocksOwnAndEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, MadeFile, testing::ValuesIn(kMadeFiles), RowName());
+
+// A run that fails at its create leaves the file its lock made only when the removal itself
+// fails; the run still fails with its own code and message, and the release tells which file is
+// left and why. A name that reaches nothing any more has nothing to remove and is not told.
+// Catches a removal whose failure is dropped without a word, or that replaces the run's failure.
+struct MadeFileLeftRow {
+  const char* name;
+  PosixCall failing;  // the removal's call that fails, with `error` (0: nothing fails)
+  int error;
+  bool left;           // the file is there after the run
+  const char* reason;  // what the run is told; empty: nothing
+};
+
+constexpr std::array kMadeFilesLeft{
+    MadeFileLeftRow{"Removed", PosixCall::Unlink, 0, false, ""},
+    MadeFileLeftRow{"UnlinkRefused", PosixCall::Unlink, EACCES, true, "Permission denied"},
+    MadeFileLeftRow{"UnlinkOnAReadOnlyFileSystem", PosixCall::Unlink, EROFS, true,
+                    "Read-only file system"},
+    MadeFileLeftRow{"LookFails", PosixCall::Lstat, EIO, true, "Input/output error"},
+    MadeFileLeftRow{"NameGoneBeforeTheUnlink", PosixCall::Unlink, ENOENT, true, ""},
+};
+
+class MadeFileLeft : public PosixBackendTest,
+                     public testing::WithParamInterface<MadeFileLeftRow> {};
+
+TEST_P(MadeFileLeft, IsToldAndTheRunKeepsItsOwnFailure) {
+  const MadeFileLeftRow& row = GetParam();
+  const std::string name = dir_.File("new.dat");
+  if (row.error != 0)
+    script_.Fail(row.failing, row.error);
+  ScriptedFileServices scripted(
+      services_,
+      {FileFault::Failing(FileOperation::Open, 1, io_code::kAccessDenied)});  // the create
+  TRecordFile file(scripted);
+  VectorInputLines input({"9", "2"});
+  VectorOutputLines output;
+  RunLockOptions options;
+  std::string toldName = "(not told)";
+  std::string toldReason;
+  options.onMadeFileLeft = [&](std::string_view leftName, std::string_view reason) {
+    toldName = leftName;
+    toldReason = reason;
+  };
+  IOCode code = 0;
+  std::string message;
+  try {
+    RunTransform(file, input, output, name, options);
+  } catch (const EInOutError& error) {
+    code = error.Code();
+    message = error.Message();
+  }
+  EXPECT_EQ(code, io_code::kAccessDenied);
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(std::filesystem::exists(name), row.left);
+  EXPECT_EQ(toldReason, row.reason);
+  EXPECT_EQ(toldName, *row.reason != '\0' ? name : "(not told)");
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixBackend, MadeFileLeft, testing::ValuesIn(kMadeFilesLeft), RowName());
 
 // The length the lock gives is the one the file has once no other run holds it: a run that
 // waited must see what the run before it left, not what was there when it began to wait.

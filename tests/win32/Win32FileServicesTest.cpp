@@ -9,16 +9,20 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CheckIO.h"
 #include "core/Exception.h"
 #include "core/RecordFile.h"
+#include "core/Transform.h"
 #include "platform/files/FailureReason.h"
 #include "platform/files/win32/Win32FileServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/VectorLines.h"
 
 namespace tf::win32 {
 namespace {
@@ -286,6 +290,86 @@ TEST_P(MadeFile, IsRemovedByTheReleaseOnlyWhileItIsStillTheLocksOwnAndEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, MadeFile, testing::ValuesIn(kMadeFiles), test::RowName());
+
+// A run that fails at its create leaves the file its lock made only when the removal itself
+// fails; the run still fails with its own code and message, and the release tells which file is
+// left and why, in the system's words. Catches a removal whose failure is dropped without a word,
+// or that replaces the run's failure.
+DWORD removalError = 0;  // what the replaced call of the removal fails with
+
+// The open for deletion fails; every other open is the system's.
+HANDLE WINAPI CreateFileFailingForDeletion(LPCSTR name, DWORD access, DWORD share,
+                                           LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                           DWORD flags, HANDLE templateFile) {
+  if ((access & DELETE) != 0) {
+    ::SetLastError(removalError);
+    return INVALID_HANDLE_VALUE;
+  }
+  return ::CreateFileA(name, access, share, security, disposition, flags, templateFile);
+}
+BOOL WINAPI FailingSetFileInformationByHandle(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD) {
+  ::SetLastError(removalError);
+  return FALSE;
+}
+
+struct MadeFileLeftCase {
+  const char* name;
+  void (*replace)(Win32Calls& calls);  // nullptr: nothing fails
+  DWORD error;
+  bool left;  // the file is there after the run, and the run is told why
+};
+
+constexpr std::array kMadeFilesLeft{
+    MadeFileLeftCase{"Removed", nullptr, 0, false},
+    MadeFileLeftCase{"OpenForDeletionRefused",
+                     [](Win32Calls& c) { c.createFileA = CreateFileFailingForDeletion; },
+                     ERROR_SHARING_VIOLATION, true},
+    MadeFileLeftCase{
+        "DeletionRefused",
+        [](Win32Calls& c) { c.setFileInformationByHandle = FailingSetFileInformationByHandle; },
+        ERROR_ACCESS_DENIED, true},
+};
+
+class MadeFileLeft : public Win32FileTest, public testing::WithParamInterface<MadeFileLeftCase> {};
+
+TEST_P(MadeFileLeft, IsToldAndTheRunKeepsItsOwnFailure) {
+  const MadeFileLeftCase& row = GetParam();
+  Win32Calls calls = RealWin32Calls();
+  if (row.replace != nullptr)
+    row.replace(calls);
+  removalError = row.error;
+  Win32FileServices injected(calls);
+  test::ScriptedFileServices scripted(
+      injected,
+      {test::FileFault::Failing(test::FileOperation::Open, 1, io_code::kAccessDenied)});  // create
+  TRecordFile file(scripted);
+  test::VectorInputLines input({"9", "2"});
+  test::VectorOutputLines output;
+  RunLockOptions options;
+  std::string toldName = "(not told)";
+  std::string toldReason;
+  options.onMadeFileLeft = [&](std::string_view leftName, std::string_view reason) {
+    toldName = leftName;
+    toldReason = reason;
+  };
+  IOCode code = 0;
+  std::string message;
+  try {
+    RunTransform(file, input, output, dataFile_, options);
+  } catch (const EInOutError& error) {
+    code = error.Code();
+    message = error.Message();
+  }
+  EXPECT_EQ(code, io_code::kAccessDenied);
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(fs::exists(dataFile_), row.left);
+  EXPECT_EQ(toldName, row.left ? dataFile_ : "(not told)");
+  EXPECT_EQ(toldReason, row.left ? SystemErrorText(static_cast<int>(row.error)) : "");
+  if (row.left)
+    EXPECT_FALSE(toldReason.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, MadeFileLeft, testing::ValuesIn(kMadeFilesLeft), test::RowName());
 
 // The lock's handle shares everything, so the run's own opens and other programs that share
 // reading and writing are not kept out by it, and it cuts nothing.

@@ -360,18 +360,23 @@ IOCode PosixFileServices::ReleaseLock(const DataFileLock& /*lock*/) {
 // While the lock still keeps every other run off the file: removes it only if `madeAs` still
 // names this file itself (not a link to it) and it is still empty. POSIX removes only by name,
 // so another program that renames a file onto that name between the look and the unlink would
-// lose the name instead; the look is as late as it can be. Nothing is reported: the run has
-// failed already, and a file left is an empty one.
-void PosixFileServices::RemoveMadeFile(const DataFileLock& lock) {
+// lose the name instead; the look is as late as it can be. A name that no longer reaches a file
+// (ENOENT, ENOTDIR) has nothing of ours to remove; any other failure leaves the file, and says
+// why.
+std::string PosixFileServices::RemoveMadeFile(const DataFileLock& lock) {
+  const auto reachesNothing = [] { return errno == ENOENT || errno == ENOTDIR; };
   struct stat named {};
   if (RetryOnInterrupt([&] { return calls_.lstat(lock.madeAs.c_str(), &named); }) == -1)
-    return;
+    return reachesNothing() ? std::string() : SystemErrorText(errno);
   if (!S_ISREG(named.st_mode) || !(IdentityOf(named) == lock.identity) || named.st_size != 0)
-    return;
-  static_cast<void>(calls_.unlink(lock.madeAs.c_str()));
+    return {};
+  if (RetryOnInterrupt([&] { return calls_.unlink(lock.madeAs.c_str()); }) == -1 &&
+      !reachesNothing())
+    return SystemErrorText(errno);
+  return {};
 }
 
-IOCode PosixFileServices::UnlockDataFile(const DataFileLock& lock) {
+IOCode PosixFileServices::UnlockDataFile(DataFileLock& lock) {
   return UnlockDataFileWith(*this, lock);
 }
 

@@ -120,7 +120,7 @@ class PosixFileServices final : public FileServices {
   // An open-file-description lock (F_OFD_SETLK) on the byte at 2^62 of a descriptor of the data
   // file kept open for the run: the byte the Windows backend locks.
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
-  IOCode UnlockDataFile(const DataFileLock& lock) override;
+  IOCode UnlockDataFile(DataFileLock& lock) override;
 
   // The run lock's primitives, for its flow (RunLockFlow.h).
   IOCode OpenForLock(const char* name, const LockRequest& request, FileHandle& file,
@@ -128,7 +128,7 @@ class PosixFileServices final : public FileServices {
   LockTry TryLock(FileHandle file, bool exclusive, bool wait);
   void CloseQuietly(FileHandle file);
   static IOCode ReleaseLock(const DataFileLock& lock);
-  void RemoveMadeFile(const DataFileLock& lock);
+  std::string RemoveMadeFile(const DataFileLock& lock);
 
  private:
   static int Descriptor(FileHandle file) { return static_cast<int>(file); }

@@ -247,27 +247,38 @@ IOCode Win32FileServices::ReleaseLock(const DataFileLock& lock) const {
 
 // While the lock still keeps every other run off the file: opens `madeAs` for deletion and
 // deletes through that handle only if it reaches this very file and the file is still empty,
-// so no other file is ever removed. A file another program holds without sharing deletion is
-// left. Nothing is reported: the run has failed already, and a file left is an empty one.
-void Win32FileServices::RemoveMadeFile(const DataFileLock& lock) const {
+// so no other file is ever removed. A name that no longer reaches a file has nothing of ours to
+// remove; any other failure (another program holding the file without sharing deletion, a
+// deletion refused) leaves the file, and says why.
+std::string Win32FileServices::RemoveMadeFile(const DataFileLock& lock) const {
+  const auto why = [this] { return SystemErrorText(static_cast<int>(calls_.getLastError())); };
   const HANDLE named =
       calls_.createFileA(lock.madeAs.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (named == INVALID_HANDLE_VALUE)
-    return;
+  if (named == INVALID_HANDLE_VALUE) {
+    const DWORD failure = calls_.getLastError();
+    if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND)
+      return {};
+    return SystemErrorText(static_cast<int>(failure));
+  }
+  std::string left;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (calls_.getFileInformationByHandle(named, &info) && IdentityOf(info) == lock.identity &&
-      info.nFileSizeHigh == 0 && info.nFileSizeLow == 0) {
+  if (!calls_.getFileInformationByHandle(named, &info)) {
+    left = why();
+  } else if (IdentityOf(info) == lock.identity && info.nFileSizeHigh == 0 &&
+             info.nFileSizeLow == 0) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    static_cast<void>(calls_.setFileInformationByHandle(named, FileDispositionInfo, &disposition,
-                                                        sizeof disposition));
+    if (!calls_.setFileInformationByHandle(named, FileDispositionInfo, &disposition,
+                                           sizeof disposition))
+      left = why();
   }
-  static_cast<void>(calls_.closeHandle(named));
+  CloseQuietly(AsFileHandle(named));  // only asked for deletion; nothing was written through it
+  return left;
 }
 
-IOCode Win32FileServices::UnlockDataFile(const DataFileLock& lock) {
+IOCode Win32FileServices::UnlockDataFile(DataFileLock& lock) {
   return UnlockDataFileWith(*this, lock);
 }
 

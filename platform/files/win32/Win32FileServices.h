@@ -53,7 +53,7 @@ class Win32FileServices final : public FileServices {
   // LockFileEx on the byte at 2^62 of a handle of the data file kept open for the run: the byte
   // the POSIX backend locks.
   IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override;
-  IOCode UnlockDataFile(const DataFileLock& lock) override;
+  IOCode UnlockDataFile(DataFileLock& lock) override;
 
   // The run lock's primitives, for its flow (RunLockFlow.h).
   IOCode OpenForLock(const char* name, const LockRequest& request, FileHandle& file,
@@ -61,7 +61,7 @@ class Win32FileServices final : public FileServices {
   LockTry TryLock(FileHandle file, bool exclusive, bool wait);
   void CloseQuietly(FileHandle file) const;
   IOCode ReleaseLock(const DataFileLock& lock) const;
-  void RemoveMadeFile(const DataFileLock& lock) const;
+  std::string RemoveMadeFile(const DataFileLock& lock) const;
 
  private:
   IOCode LastError() const;
