@@ -24,13 +24,17 @@ if [ "${manager}" -eq 1 ]; then
   # No configuration of the user's: openbox's own defaults (title bar with maximise box).
   HOME="${state}" XDG_CONFIG_HOME="${state}/config" openbox >"${state}/openbox.log" 2>&1 &
   manager_pid=$!
-  # Up once it has claimed the screen and announced itself to clients.
-  for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
+  # Up once it has claimed the screen and announced itself to clients; waited for as long as
+  # that takes on a loaded machine, up to a minute, and no longer once it has ended.
+  deadline=$((SECONDS + 60))
+  until timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "${manager_pid}" 2>/dev/null || [ "${SECONDS}" -ge "${deadline}" ]; then
+      echo "openbox did not start:" >&2
+      cat "${state}/openbox.log" >&2
+      exit 1
+    fi
     sleep 0.1
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "openbox did not start:" >&2; cat "${state}/openbox.log" >&2; exit 1; }
 fi
 
 status=0

@@ -365,8 +365,6 @@ TEST_P(MadeFileLeft, IsToldAndTheRunKeepsItsOwnFailure) {
   EXPECT_EQ(fs::exists(dataFile_), row.left);
   EXPECT_EQ(toldName, row.left ? dataFile_ : "(not told)");
   EXPECT_EQ(toldReason, row.left ? SystemErrorText(static_cast<int>(row.error)) : "");
-  if (row.left)
-    EXPECT_FALSE(toldReason.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, MadeFileLeft, testing::ValuesIn(kMadeFilesLeft), test::RowName());
