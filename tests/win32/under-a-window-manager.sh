@@ -27,10 +27,12 @@ trap cleanup EXIT
 mkdir "${WINEPREFIX}" "${TF_HOST_FOLDER}"
 
 # The server and the first start of the prefix keep background processes; their output goes
-# nowhere, so CTest does not wait on them. Bounded, so a stuck prefix fails the test. The
-# prefix starts on the display, where its desktop process stays.
-timeout 60 "${wineserver}" -p </dev/null >/dev/null 2>&1
-timeout 300 "${loader}" wineboot -i </dev/null >/dev/null 2>&1
+# nowhere, so CTest does not wait on them. Bounded, so a stuck prefix fails the test, and says
+# which step it was. The prefix starts on the display, where its desktop process stays.
+timeout 60 "${wineserver}" -p </dev/null >/dev/null 2>&1 ||
+  { echo "the Wine server did not start within 60 s" >&2; exit 1; }
+timeout 300 "${loader}" wineboot -i </dev/null >/dev/null 2>&1 ||
+  { echo "wineboot did not make the prefix within 300 s" >&2; exit 1; }
 status=0
 "${emulator}" "$@" || status=$?
 exit "${status}"
