@@ -10,6 +10,16 @@
 namespace tf {
 namespace {
 
+// Whether the system's idea of a window's state can fall behind the window manager's: under
+// Wine (which exports wine_get_version from its ntdll), a window manager may iconify a disabled
+// window without the system learning of it. Windows itself always knows, so there the window
+// is only restored when it is minimised, with no minimise and restore played on screen.
+bool WindowStateMayLagWindowManager() {
+  static const bool underWine =
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return underWine;
+}
+
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) noexcept {
   if (window != ApplicationWindow() && ::IsWindowVisible(window) && ::IsWindowEnabled(window))
     reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
@@ -47,15 +57,17 @@ void TApplication::Impl::ShowErrorBox(const std::string& caption, const std::str
   for (HWND window : disabled)
     ::EnableWindow(window, TRUE);
   // The window that was active is active again, also when it was minimised behind the box:
-  // restored first, to the state it had before (maximised stays maximised). A window manager
-  // may have iconified it while it was disabled without the system learning of it (Wine
+  // restored first, to the state it had before (maximised stays maximised). Where a window
+  // manager may have iconified it while it was disabled without the system learning of it (Wine
   // follows a window manager's iconify only for an enabled window, and maps a window again
-  // only on a change of its state), so a window the system holds normal or maximised goes
-  // through the minimised state too, which the window manager is told of, and is restored.
+  // only on a change of its state), a window the system holds normal or maximised goes through
+  // the minimised state too, which the window manager is told of, and is restored.
   if (active != nullptr && ::IsWindow(active)) {
-    if (::IsIconic(active) == FALSE)
+    const bool minimised = ::IsIconic(active) != FALSE;
+    if (!minimised && WindowStateMayLagWindowManager())
       ::ShowWindow(active, SW_SHOWMINNOACTIVE);
-    ::ShowWindow(active, SW_RESTORE);
+    if (minimised || WindowStateMayLagWindowManager())
+      ::ShowWindow(active, SW_RESTORE);
     ::SetActiveWindow(active);
   }
   if (focus != nullptr && ::IsWindow(focus))
