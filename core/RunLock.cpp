@@ -15,15 +15,16 @@ RunLock::RunLock(TRecordFile& file, const RunLockOptions& options, DataFileUse u
     RaiseIOError(code);
   // Every open of the run reaches the locked file, whatever its name is made to name meanwhile.
   file.ExpectFile(lock_.identity, request.waitMilliseconds);
-  if (lock_.state == DataFileLock::State::NotKept && options.onUnlocked)
-    options.onUnlocked(lock_.reason);
-  if (options.checkDataFile) {
-    try {
+  // The destructor does not run for a constructor that raises: a callback that raises lets the
+  // file go here.
+  try {
+    if (lock_.state == DataFileLock::State::NotKept && options.onUnlocked)
+      options.onUnlocked(lock_.reason);
+    if (options.checkDataFile)
       options.checkDataFile(lock_);
-    } catch (...) {
-      Release();
-      throw;
-    }
+  } catch (...) {
+    Release();
+    throw;
   }
 }
 

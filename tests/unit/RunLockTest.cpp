@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/Exception.h"
@@ -126,6 +127,84 @@ TEST_P(ListingRemovedBeforeTheLock, FailsAsMissingAndMakesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(RunLock, ListingRemovedBeforeTheLock,
                          testing::ValuesIn(kRemovedBeforeTheLock), RowName());
+
+struct RaisingCallbackRow {
+  const char* name;
+  bool keptBySystem;  // whether the system keeps the lock, or the run goes on unlocked
+};
+
+const RaisingCallbackRow kRaisingCallbacks[] = {
+    {"TheNoticeOfNoLock", false},
+    {"TheCheckOfTheDataFile", true},
+};
+
+// The system's services, but a lock it keeps is taken for one it does not (the file stays
+// open and locked by this process all the same, as a lock the run goes on without would be).
+class LockNotKept final : public FileServices {
+ public:
+  IOCode Open(const char* name, Disposition disposition, const OpenBinding& binding,
+              FileHandle& file) override {
+    return system_.Open(name, disposition, binding, file);
+  }
+  IOCode Read(FileHandle file, void* buffer, std::uint32_t size,
+              std::uint32_t& transferred) override {
+    return system_.Read(file, buffer, size, transferred);
+  }
+  IOCode Write(FileHandle file, const void* buffer, std::uint32_t size,
+               std::uint32_t& transferred) override {
+    return system_.Write(file, buffer, size, transferred);
+  }
+  IOCode Seek(FileHandle file, std::int64_t offset) override { return system_.Seek(file, offset); }
+  IOCode Position(FileHandle file, std::int64_t& offset) override {
+    return system_.Position(file, offset);
+  }
+  IOCode Length(FileHandle file, std::int64_t& length) override {
+    return system_.Length(file, length);
+  }
+  IOCode BytesLeft(FileHandle file, std::int32_t& left) override {
+    return system_.BytesLeft(file, left);
+  }
+  IOCode Close(FileHandle file) override { return system_.Close(file); }
+  IOCode LockDataFile(const char* name, const LockRequest& request, DataFileLock& lock) override {
+    const IOCode code = system_.LockDataFile(name, request, lock);
+    if (code == 0) {
+      lock.state = DataFileLock::State::NotKept;
+      lock.reason = "no locks here";
+    }
+    return code;
+  }
+  IOCode UnlockDataFile(DataFileLock& lock) override { return system_.UnlockDataFile(lock); }
+
+ private:
+  FileServices& system_ = SystemFileServices();
+};
+
+class RunLockCallbackRaises : public TemporaryDirectoryTest,
+                              public testing::WithParamInterface<RaisingCallbackRow> {};
+
+// A run whose own callback raises once the lock's open is made lets that open go: another run
+// takes the file at once. Catches a lock left held by its descriptor until the process ends.
+TEST_P(RunLockCallbackRaises, LetsTheFileGo) {
+  const RaisingCallbackRow& row = GetParam();
+  const std::string path = dir_.File("File.dat");
+  LockNotKept notKept;
+  TRecordFile file(row.keptBySystem ? SystemFileServices() : notKept);
+  file.Associate(path);
+  RunLockOptions options;
+  const auto raise = [] { throw Exception("the callback raised"); };
+  if (row.keptBySystem)
+    options.checkDataFile = [&](const DataFileLock&) { raise(); };
+  else
+    options.onUnlocked = [&](std::string_view) { raise(); };
+  EXPECT_THROW({ const RunLock lock(file, options); }, Exception);
+  DataFileLock next;
+  EXPECT_EQ(SystemFileServices().LockDataFile(path.c_str(), 0, next), 0);
+  EXPECT_TRUE(next.Held());
+  EXPECT_EQ(SystemFileServices().UnlockDataFile(next), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunLock, RunLockCallbackRaises, testing::ValuesIn(kRaisingCallbacks),
+                         RowName());
 
 }  // namespace
 }  // namespace tf::test
