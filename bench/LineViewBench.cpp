@@ -27,6 +27,27 @@ std::unique_ptr<QWidget> ShownWindow() {
   return window;
 }
 
+// Memo2's view, shown on a window of its own.
+struct ShownLineView {
+  ShownLineView() {
+    view.resize(kBoxSize);
+    view.show();
+  }
+  std::unique_ptr<QWidget> window = ShownWindow();
+  tf::LineView view{window.get()};
+};
+
+// A run's listing of a million numbers, as the lines the view is given.
+const std::string& AMillionListedLines() {
+  static const std::string lines = [] {
+    std::string text;
+    for (long long i = 0; i < 1000000; ++i)
+      text += std::to_string(i * 7919 % 100003 - 50000) + "\n";
+    return text;
+  }();
+  return lines;
+}
+
 // The box painted once into an image, as its first paint after it was filled.
 void PaintOnce(QWidget& viewport) {
   QImage image(viewport.size(), QImage::Format_RGB32);
@@ -35,10 +56,8 @@ void PaintOnce(QWidget& viewport) {
 }
 
 void LineViewPaintsALongLine(benchmark::State& state) {
-  const auto window = ShownWindow();
-  tf::LineView view(window.get());
-  view.resize(kBoxSize);
-  view.show();
+  ShownLineView shown;
+  tf::LineView& view = shown.view;
   const std::string line = std::string(static_cast<std::size_t>(state.range(0)), '7') + "\n";
   for (auto _ : state) {
     view.Clear();
@@ -66,13 +85,9 @@ void TextBoxPaintsALongLine(benchmark::State& state) {
 
 // A run's listing: a million numbers appended in one go into the emptied view, then painted.
 void LineViewAppendsAMillionLines(benchmark::State& state) {
-  const auto window = ShownWindow();
-  tf::LineView view(window.get());
-  view.resize(kBoxSize);
-  view.show();
-  std::string lines;
-  for (long long i = 0; i < 1000000; ++i)
-    lines += std::to_string(i * 7919 % 100003 - 50000) + "\n";
+  ShownLineView shown;
+  tf::LineView& view = shown.view;
+  const std::string& lines = AMillionListedLines();
   for (auto _ : state) {
     view.Clear();
     view.AppendLines(lines);
@@ -81,13 +96,9 @@ void LineViewAppendsAMillionLines(benchmark::State& state) {
 }
 
 void SentenceAtTheEnd(benchmark::State& state) {
-  const auto window = ShownWindow();
-  tf::LineView view(window.get());
-  view.resize(kBoxSize);
-  view.show();
-  std::string lines;
-  for (long long i = 0; i < 1000000; ++i)
-    lines += std::to_string(i * 7919 % 100003 - 50000) + "\n";
+  ShownLineView shown;
+  tf::LineView& view = shown.view;
+  const std::string& lines = AMillionListedLines();
   view.AppendLines(lines);
   QAccessibleTextInterface& text = *QAccessible::queryAccessibleInterface(&view)->textInterface();
   const int end = text.characterCount();

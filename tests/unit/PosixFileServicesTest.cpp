@@ -27,6 +27,7 @@
 #include "tests/support/FileOperation.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/PosixCallScript.h"
+#include "tests/support/RefusedCreate.h"
 #include "tests/support/RowName.h"
 #include "tests/support/RunLockByte.h"
 #include "tests/support/ScriptedFileServices.h"
@@ -587,32 +588,12 @@ TEST_P(MadeFileLeft, IsToldAndTheRunKeepsItsOwnFailure) {
   const std::string name = dir_.File("new.dat");
   if (row.error != 0)
     script_.Fail(row.failing, row.error);
-  ScriptedFileServices scripted(
-      services_,
-      {FileFault::Failing(FileOperation::Open, 1, io_code::kAccessDenied)});  // the create
-  TRecordFile file(scripted);
-  VectorInputLines input({"9", "2"});
-  VectorOutputLines output;
-  RunLockOptions options;
-  std::string toldName = "(not told)";
-  std::string toldReason;
-  options.onMadeFileLeft = [&](std::string_view leftName, std::string_view reason) {
-    toldName = leftName;
-    toldReason = reason;
-  };
-  IOCode code = 0;
-  std::string message;
-  try {
-    RunTransform(file, input, output, name, options);
-  } catch (const EInOutError& error) {
-    code = error.Code();
-    message = error.Message();
-  }
-  EXPECT_EQ(code, io_code::kAccessDenied);
-  EXPECT_EQ(message, "File access denied");
+  const RefusedCreateRun run = RunWithTheCreateRefused(services_, name);
+  EXPECT_EQ(run.code, io_code::kAccessDenied);
+  EXPECT_EQ(run.message, "File access denied");
   EXPECT_EQ(std::filesystem::exists(name), row.left);
-  EXPECT_EQ(toldReason, row.reason);
-  EXPECT_EQ(toldName, *row.reason != '\0' ? name : "(not told)");
+  EXPECT_EQ(run.toldReason, row.reason);
+  EXPECT_EQ(run.toldName, *row.reason != '\0' ? name : "(not told)");
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixBackend, MadeFileLeft, testing::ValuesIn(kMadeFilesLeft), RowName());

@@ -19,6 +19,7 @@
 #include "platform/files/FailureReason.h"
 #include "platform/files/win32/Win32FileServices.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RefusedCreate.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedFileServices.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -339,32 +340,12 @@ TEST_P(MadeFileLeft, IsToldAndTheRunKeepsItsOwnFailure) {
     row.replace(calls);
   removalError = row.error;
   Win32FileServices injected(calls);
-  test::ScriptedFileServices scripted(
-      injected,
-      {test::FileFault::Failing(test::FileOperation::Open, 1, io_code::kAccessDenied)});  // create
-  TRecordFile file(scripted);
-  test::VectorInputLines input({"9", "2"});
-  test::VectorOutputLines output;
-  RunLockOptions options;
-  std::string toldName = "(not told)";
-  std::string toldReason;
-  options.onMadeFileLeft = [&](std::string_view leftName, std::string_view reason) {
-    toldName = leftName;
-    toldReason = reason;
-  };
-  IOCode code = 0;
-  std::string message;
-  try {
-    RunTransform(file, input, output, dataFile_, options);
-  } catch (const EInOutError& error) {
-    code = error.Code();
-    message = error.Message();
-  }
-  EXPECT_EQ(code, io_code::kAccessDenied);
-  EXPECT_EQ(message, "File access denied");
+  const test::RefusedCreateRun run = test::RunWithTheCreateRefused(injected, dataFile_);
+  EXPECT_EQ(run.code, io_code::kAccessDenied);
+  EXPECT_EQ(run.message, "File access denied");
   EXPECT_EQ(fs::exists(dataFile_), row.left);
-  EXPECT_EQ(toldName, row.left ? dataFile_ : "(not told)");
-  EXPECT_EQ(toldReason, row.left ? SystemErrorText(static_cast<int>(row.error)) : "");
+  EXPECT_EQ(run.toldName, row.left ? dataFile_ : "(not told)");
+  EXPECT_EQ(run.toldReason, row.left ? SystemErrorText(static_cast<int>(row.error)) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, MadeFileLeft, testing::ValuesIn(kMadeFilesLeft), test::RowName());
