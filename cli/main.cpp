@@ -299,12 +299,13 @@ int List(const tf::cli::Options& options) {
 // Runs the transform; a failure is reported in the form compilers use, naming what it is about:
 // the data file for a record operation, the input's name and line for a line that is not a number.
 int RunAndReport(const tf::cli::Options& options, MadeFileLeft& left) {
-  HintAtTerminalInput(options);
-  // The input is opened first, so a bad FILE leaves the data file untouched.
-  std::unique_ptr<tf::cli::InputText> opened = tf::cli::OpenInputLines(options.inputPath);
-  NumberedInputLines input(*opened);
+  // First of all: a trace sets standard error's buffering, which must precede every write to it.
   tf::cli::TracingFileServices tracing(tf::SystemFileServices(), stderr);
   tf::TRecordFile file(ServicesFor(options, tracing));
+  HintAtTerminalInput(options);
+  // The input is opened before the data file is, so a bad FILE leaves the data file untouched.
+  std::unique_ptr<tf::cli::InputText> opened = tf::cli::OpenInputLines(options.inputPath);
+  NumberedInputLines input(*opened);
   tf::cli::StreamOutputLines output(stdout, "standard output");
   try {
     tf::RunTransform(file, input, output, options.dataPath,
